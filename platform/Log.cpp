@@ -32,9 +32,15 @@ const char* Log::levelName(LogLevel level) {
     return "?";
 }
 
-void Log::info(std::string_view text) { write(LogLevel::Log, text); }
-void Log::warning(std::string_view text) { write(LogLevel::Warning, text); }
-void Log::error(std::string_view text) { write(LogLevel::Error, text); }
+void Log::info(std::string_view text) {
+    write(LogLevel::Log, text);
+}
+void Log::warning(std::string_view text) {
+    write(LogLevel::Warning, text);
+}
+void Log::error(std::string_view text) {
+    write(LogLevel::Error, text);
+}
 
 void Log::write(LogLevel level, std::string_view text) {
     auto& s = state();
@@ -82,13 +88,14 @@ std::vector<std::string> Log::Capture::texts(LogLevel level) const {
     return out;
 }
 
-bool Log::Capture::contains(LogLevel level, std::string_view text) const { return count(level, text) > 0; }
+bool Log::Capture::contains(LogLevel level, std::string_view text) const {
+    return count(level, text) > 0;
+}
 
 std::size_t Log::Capture::count(LogLevel level, std::string_view text) const {
     std::lock_guard lock(mutex_);
-    return static_cast<std::size_t>(std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& line) {
-        return line.level == level && line.text == text;
-    }));
+    return static_cast<std::size_t>(std::count_if(
+        lines_.begin(), lines_.end(), [&](const LogLine& line) { return line.level == level && line.text == text; }));
 }
 
 void Log::Capture::clear() {

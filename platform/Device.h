@@ -1,0 +1,48 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace errands {
+
+// Services of the machine the game runs on: network reachability, quitting, screen sleep, opening URLs.
+class Device {
+public:
+    Device() = default;
+    Device(const Device&) = delete;
+    Device& operator=(const Device&) = delete;
+
+    // True when an interface other than loopback is up and running.
+    bool isNetworkReachable() const;
+    // Tests force a value; nullopt goes back to the real check.
+    void overrideReachability(std::optional<bool> value);
+
+    // Quit the application: sets a flag the frame loop reads. Safe from any thread.
+    void quit();
+    bool quitRequested() const;
+
+    // Screen sleep timeout; the window layer reads it.
+    void setNeverSleep(bool neverSleep);
+    bool neverSleep() const;
+
+    // Opens a URL in the desktop's browser or store. Only http://, https:// and market:// URLs without spaces or
+    // control characters are accepted; anything else is refused with a warning. The opener program is started
+    // directly (no shell) with the URL as its only argument. Returns whether it was started.
+    bool openUrl(std::string_view url);
+    // Tests replace the launcher so nothing is spawned; it receives the accepted URL. nullptr restores the opener.
+    void setUrlLauncher(std::function<bool(const std::string& url)> launcher);
+    // The program started by openUrl, looked up in PATH ("xdg-open" by default).
+    void setOpenerProgram(std::string program);
+
+private:
+    std::optional<bool> reachabilityOverride_;
+    std::atomic<bool> quitRequested_{false};
+    bool neverSleep_ = false;
+    std::function<bool(const std::string&)> launcher_;
+    std::string opener_ = "xdg-open";
+};
+
+} // namespace errands

@@ -4,6 +4,7 @@
 #include "platform/UiElements.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace errands {
@@ -23,7 +24,17 @@ void registerPlatformTypes(TypeRegistry& registry) {
     registerUiTypes(registry);
 }
 
-Engine::Engine(EngineConfig config) : random_(config.randomSeed) {
+AssetLibrary& assetsOf(Engine& engine) { return engine.assets(); }
+
+std::filesystem::path Engine::defaultAssetRoot() {
+    if (const char* env = std::getenv("ERRANDS_ASSETS"); env && *env) {
+        return env;
+    }
+    return ERRANDS_DEFAULT_ASSET_ROOT;
+}
+
+Engine::Engine(EngineConfig config)
+    : random_(config.randomSeed), assets_(config.assetRoot.empty() ? defaultAssetRoot() : config.assetRoot) {
     previous_ = g_current;
     g_current = this;
     registerPlatformTypes(TypeRegistry::global());
@@ -59,8 +70,9 @@ Engine* Engine::currentOrNull() {
 }
 
 EngineSystem& Engine::addSystem(std::unique_ptr<EngineSystem> system) {
-    systems_.push_back(std::move(system));
-    return *systems_.back();
+    auto at = std::upper_bound(systems_.begin(), systems_.end(), system->order(),
+                               [](int order, const std::unique_ptr<EngineSystem>& s) { return order < s->order(); });
+    return **systems_.insert(at, std::move(system));
 }
 
 // ---------------------------------------------------------------- lifecycle

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/AssetLibrary.h"
 #include "platform/Device.h"
 #include "platform/Math.h"
 #include "platform/PrefsStore.h"
@@ -39,6 +40,8 @@ private:
 class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
+    // Systems run in ascending order: input (0), physics and triggers (100), the rest after.
+    virtual int order() const { return 500; }
     // Before the start and update passes: read input, step physics, deliver trigger callbacks.
     virtual void beforeUpdate() {}
 };
@@ -46,6 +49,8 @@ public:
 struct EngineConfig {
     // Preference store file; empty means the in-memory store (tests). See PrefsStore::defaultPath().
     std::optional<std::filesystem::path> prefsFile;
+    // Where scenes, sounds and other assets live; empty means the build's own assets folder.
+    std::filesystem::path assetRoot;
     std::uint64_t randomSeed = 0x5eed;
 };
 
@@ -81,6 +86,9 @@ public:
     Device& device() { return device_; }
     Random& random() { return random_; }
     SceneCatalog& scenes() { return catalog_; }
+    AssetLibrary& assets() { return assets_; }
+    // The assets folder the build was made with.
+    static std::filesystem::path defaultAssetRoot();
 
     template <class S> S* system() const {
         for (const auto& s : systems_) {
@@ -91,6 +99,14 @@ public:
         return nullptr;
     }
     EngineSystem& addSystem(std::unique_ptr<EngineSystem> system);
+    // The system of type S, created (with S(Engine&)) on first use.
+    template <class S>
+    S& ensureSystem() {
+        if (S* s = system<S>()) {
+            return *s;
+        }
+        return static_cast<S&>(addSystem(std::make_unique<S>(*this)));
+    }
 
     // ---- World
     SceneObject& createObject(std::string name, SceneObject* parent = nullptr);
@@ -189,6 +205,7 @@ private:
     Device device_;
     Random random_;
     SceneCatalog catalog_;
+    AssetLibrary assets_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
 
     std::vector<std::unique_ptr<SceneObject>> objects_;

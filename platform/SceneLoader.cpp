@@ -122,7 +122,7 @@ public:
             out_.roots.push_back(&o);
         }
 
-        LoadContext ctx(label_, nullptr);
+        LoadContext ctx(&engine_, label_, nullptr);
         ctx.setObjectPath(path);
         if (auto it = j.find("tag"); it != j.end()) {
             std::string tag;
@@ -216,7 +216,7 @@ public:
     }
 
     void fillFields() {
-        LoadContext ctx(label_, [this](std::string_view p, std::string& err) { return resolve(p, err); });
+        LoadContext ctx(&engine_, label_, [this](std::string_view p, std::string& err) { return resolve(p, err); });
         for (const auto& pending : pending_) {
             Component& c = *pending.component;
             const TypeInfo& type = c.type();

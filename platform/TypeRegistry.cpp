@@ -97,6 +97,13 @@ std::string LoadContext::where() const {
     return out;
 }
 
+Engine& LoadContext::engine() const {
+    if (!engine_) {
+        fail("no engine to look assets up in");
+    }
+    return *engine_;
+}
+
 void LoadContext::fail(const std::string& what) const {
     throw SceneError(where() + ": " + what);
 }

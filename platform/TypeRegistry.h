@@ -22,6 +22,7 @@
 namespace errands {
 
 using Json = nlohmann::json;
+class Engine;
 class SceneObject;
 class TypeInfo;
 
@@ -55,8 +56,11 @@ const char* argKindName(ArgKind kind);
 class LoadContext {
 public:
     using Resolver = std::function<SceneObject*(std::string_view path, std::string& error)>;
-    LoadContext(std::string file, Resolver resolver) : file_(std::move(file)), resolver_(std::move(resolver)) {}
+    LoadContext(Engine* engine, std::string file, Resolver resolver)
+        : engine_(engine), file_(std::move(file)), resolver_(std::move(resolver)) {}
 
+    // The engine the scene is loaded into (for asset lookups); never null while a scene loads.
+    Engine& engine() const;
     void setObjectPath(std::string path) { objectPath_ = std::move(path); }
     void setComponent(std::string component) { component_ = std::move(component); }
     void setField(std::string field) { field_ = std::move(field); }
@@ -70,6 +74,7 @@ public:
     SceneObject& resolve(std::string_view path) const;
 
 private:
+    Engine* engine_;
     std::string file_;
     std::string objectPath_;
     std::string component_;

@@ -14,8 +14,7 @@ namespace errands {
 
 // A named, immutable asset (audio clip, cutscene, material, sprite...). Components hold Asset<T> fields;
 // scene files name the asset. Copies share the data.
-template <class T>
-class Asset {
+template <class T> class Asset {
 public:
     Asset() = default;
     Asset(std::string name, std::shared_ptr<const T> data) : name_(std::move(name)), data_(std::move(data)) {}
@@ -47,8 +46,7 @@ private:
 //       // optional: an asset written inline in a scene file
 //       static std::shared_ptr<const AudioClip> fromJson(const Json& j, LoadContext& ctx);
 //   };
-template <class T>
-struct AssetLoader;
+template <class T> struct AssetLoader;
 
 class AssetLibrary {
 public:
@@ -58,22 +56,19 @@ public:
     void setRoot(std::filesystem::path root) { root_ = std::move(root); }
 
     // Registers an asset made by code (tests, generated assets); it wins over a file of the same name.
-    template <class T>
-    void add(std::string name, std::shared_ptr<const T> data) {
+    template <class T> void add(std::string name, std::shared_ptr<const T> data) {
         cache_[typeid(T)][name] = std::move(data);
     }
 
     // The asset of that name, read from <root>/<folder>/<name><extension> on first use and cached.
     // Empty (with `error` set) when it does not exist or cannot be read.
-    template <class T>
-    Asset<T> find(std::string_view name, std::string* error = nullptr) {
+    template <class T> Asset<T> find(std::string_view name, std::string* error = nullptr) {
         auto& byName = cache_[typeid(T)];
         std::string key(name);
         if (auto it = byName.find(key); it != byName.end()) {
             return Asset<T>(key, std::static_pointer_cast<const T>(it->second));
         }
-        const std::filesystem::path file =
-            root_ / AssetLoader<T>::folder / (key + AssetLoader<T>::extension);
+        const std::filesystem::path file = root_ / AssetLoader<T>::folder / (key + AssetLoader<T>::extension);
         std::string why;
         std::shared_ptr<const T> data;
         if (!std::filesystem::exists(file)) {
@@ -102,8 +97,7 @@ private:
 AssetLibrary& assetsOf(Engine& engine);
 
 // Scene files name an asset by string (or null); types whose loader has fromJson may also be written inline.
-template <class T>
-struct FieldCodec<Asset<T>> {
+template <class T> struct FieldCodec<Asset<T>> {
     static std::string typeName() { return AssetLoader<T>::kind; }
     static void read(const Json& j, Asset<T>& out, LoadContext& ctx) {
         if (j.is_null()) {

@@ -1,5 +1,6 @@
 #include "platform/Engine.h"
 
+#include "platform/Camera.h"
 #include "platform/Log.h"
 #include "platform/UiElements.h"
 
@@ -24,7 +25,9 @@ void registerPlatformTypes(TypeRegistry& registry) {
     registerUiTypes(registry);
 }
 
-AssetLibrary& assetsOf(Engine& engine) { return engine.assets(); }
+AssetLibrary& assetsOf(Engine& engine) {
+    return engine.assets();
+}
 
 std::filesystem::path Engine::defaultAssetRoot() {
     if (const char* env = std::getenv("ERRANDS_ASSETS"); env && *env) {

@@ -100,8 +100,7 @@ public:
     }
     EngineSystem& addSystem(std::unique_ptr<EngineSystem> system);
     // The system of type S, created (with S(Engine&)) on first use.
-    template <class S>
-    S& ensureSystem() {
+    template <class S> S& ensureSystem() {
         if (S* s = system<S>()) {
             return *s;
         }

@@ -1,0 +1,45 @@
+#include "platform/Camera.h"
+
+#include "platform/Engine.h"
+#include "platform/Input.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace errands {
+
+namespace {
+std::uint64_t g_enableCounter = 0;
+}
+
+void Camera::onEnable() {
+    enabledAt_ = ++g_enableCounter;
+}
+
+Ray Camera::viewportPointToRay(Vec2 viewport) const {
+    const float halfHeight = std::tan(fieldOfView * std::numbers::pi_v<float> / 360.0f);
+    const float halfWidth = halfHeight * aspect;
+    // Viewport y grows downwards; camera space y grows upwards.
+    Vec3 local{(viewport.x * 2 - 1) * halfWidth, (1 - viewport.y * 2) * halfHeight, 1};
+    const SceneObject& o = object();
+    return {o.position(), (o.rotation() * local).normalized()};
+}
+
+Camera* Camera::main(Engine& engine) {
+    Camera* best = nullptr;
+    for (auto* c : engine.findComponents<Camera>()) {
+        if (c->isActiveAndEnabled() && (!best || c->enabledAt_ > best->enabledAt_)) {
+            best = c;
+        }
+    }
+    return best;
+}
+
+void Camera::describe(TypeBuilder<Camera>& t) {
+    t.field("fieldOfView", &Camera::fieldOfView)
+        .field("nearClip", &Camera::nearClip)
+        .field("farClip", &Camera::farClip)
+        .field("aspect", &Camera::aspect);
+}
+
+} // namespace errands

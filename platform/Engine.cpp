@@ -224,7 +224,7 @@ void Engine::destroy(SceneObject& object, float delaySeconds) {
         destroy(object);
         return;
     }
-    delayedDestroys_.push_back({Ref<SceneObject>(&object), time_.time() + delaySeconds});
+    delayedDestroys_.push_back({Ref<SceneObject>(&object), time_.time(), delaySeconds});
 }
 
 void Engine::markSurviveLoads(SceneObject& object) {
@@ -350,11 +350,10 @@ void Engine::processDelayedDestroys() {
     if (delayedDestroys_.empty()) {
         return;
     }
-    const double now = time_.time();
-    const double slack = time_.scaledDelta() * 1e-4;
     std::vector<DelayedDestroy> due;
-    auto it = std::stable_partition(delayedDestroys_.begin(), delayedDestroys_.end(),
-                                    [&](const DelayedDestroy& d) { return d.object && now < d.due - slack; });
+    auto it = std::stable_partition(delayedDestroys_.begin(), delayedDestroys_.end(), [&](const DelayedDestroy& d) {
+        return d.object && !time_.hasElapsed(d.since, d.seconds);
+    });
     due.assign(std::make_move_iterator(it), std::make_move_iterator(delayedDestroys_.end()));
     delayedDestroys_.erase(it, delayedDestroys_.end());
     for (auto& d : due) {

@@ -160,7 +160,8 @@ private:
     };
     struct DelayedDestroy {
         Ref<SceneObject> object;
-        double due;
+        double since;
+        double seconds;
     };
 
     // Lifecycle

@@ -116,17 +116,13 @@ void TaskScheduler::resume(TaskSlot& slot) {
 void TaskScheduler::resumeAll() {
     resuming_ = true;
     const std::uint64_t frame = time_.frameCount();
-    const double now = time_.time();
-    // Float frame times rarely land exactly on a wait's end; a ten-thousandth of a
-    // frame of slack keeps a 1 s wait at 60 frames per second ending on frame 60.
-    const double slack = time_.scaledDelta() * 1e-4;
     const std::size_t count = slots_.size();
     for (std::size_t i = 0; i < count; ++i) {
         TaskSlot& slot = *slots_[i];
         if (slot.finished || slot.running || slot.waitFrame >= frame) {
             continue;
         }
-        if (slot.wait == TaskSlot::Wait::Seconds && now - slot.waitBegin < slot.waitSeconds - slack) {
+        if (slot.wait == TaskSlot::Wait::Seconds && !time_.hasElapsed(slot.waitBegin, slot.waitSeconds)) {
             continue;
         }
         resume(slot);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 namespace errands {
@@ -20,6 +21,14 @@ public:
     void setTimeScale(float scale) { scale_ = scale < 0 ? 0 : scale; }
     // Frames begun so far; the first frame is 1.
     std::uint64_t frameCount() const { return frame_; }
+
+    // Whether `seconds` of scaled time have passed since game time `since`. Float frame times and time scales
+    // carry about 1e-7 of relative error, so waits are compared within that (and a ten-thousandth of a frame):
+    // a 1 s wait ends on frame 60 at 60 frames per second, and on frame 10,000 at 1 s frames while paused.
+    bool hasElapsed(double since, double seconds) const {
+        const double slack = std::max(scaledDelta_ * 1e-4, seconds * 1e-7);
+        return time_ - since >= seconds - slack;
+    }
 
     // Starts a new frame of `dt` unscaled seconds.
     void advance(float dt) {

@@ -121,7 +121,9 @@ MoveAsideResult moveAside(const fs::path& file) {
     const fs::path base = withSuffix(file, ".corrupt-" + std::to_string(seconds));
     fs::path aside = base;
     for (int n = 1; pathExists(aside) || pathExists(withSuffix(aside, "-wal")); ++n) {
-        aside = withSuffix(base, "." + std::to_string(n));
+        std::string suffix = ".";
+        suffix += std::to_string(n);
+        aside = withSuffix(base, suffix);
     }
 
     std::error_code ec;

@@ -93,8 +93,9 @@ public:
     }
 
     void buildObject(const Json& j, SceneObject* parent, const std::string& parentPath, std::size_t index) {
-        std::string where =
-            parentPath.empty() ? "#" + std::to_string(index) : parentPath + "/#" + std::to_string(index);
+        std::string where = parentPath.empty() ? std::string() : parentPath + "/";
+        where += "#";
+        where += std::to_string(index);
         if (!j.is_object()) {
             fail(where, "expected an object description, got " + jsonKind(j));
         }

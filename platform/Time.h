@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 
 namespace errands {
@@ -22,13 +21,10 @@ public:
     // Frames begun so far; the first frame is 1.
     std::uint64_t frameCount() const { return frame_; }
 
-    // Whether `seconds` of scaled time have passed since game time `since`. Float frame times and time scales
-    // carry about 1e-7 of relative error, so waits are compared within that (and a ten-thousandth of a frame):
-    // a 1 s wait ends on frame 60 at 60 frames per second, and on frame 10,000 at 1 s frames while paused.
-    bool hasElapsed(double since, double seconds) const {
-        const double slack = std::max(scaledDelta_ * 1e-4, seconds * 1e-7);
-        return time_ - since >= seconds - slack;
-    }
+    // Whether `seconds` of scaled time have passed since game time `since`. Frame times and the time scale are
+    // float32 values carrying up to about 1e-7 of relative error each, so a wait is compared within 2e-7 of its
+    // length: a 1 s wait ends on frame 60 at 60 frames per second, and on frame 10,000 of 1 s frames while paused.
+    bool hasElapsed(double since, double seconds) const { return time_ - since >= seconds * (1 - 2e-7); }
 
     // Starts a new frame of `dt` unscaled seconds.
     void advance(float dt) {

@@ -36,7 +36,7 @@ Engine& Component::engine() const {
     return object_->engine();
 }
 
-std::string Component::describe() const {
+std::string Component::identify() const {
     return (type_ ? type_->name : readableTypeName(typeid(*this).name())) + " on \"" +
            (object_ ? object_->path() : std::string("?")) + "\"";
 }
@@ -53,7 +53,7 @@ void Component::setEnabled(bool enabled) {
 
 void Component::startTask(std::string name, Task task) {
     if (!object_ || !object_->isAttached() || !object_->activeInHierarchy()) {
-        Log::warning(describe() + ": sequence \"" + name + "\" not started because the object is inactive");
+        Log::warning(identify() + ": sequence \"" + name + "\" not started because the object is inactive");
         return;
     }
     engine().tasks().start(*this, std::move(name), std::move(task));
@@ -93,9 +93,9 @@ void ComponentHooks::guarded(const Component& c, const char* what, void (*f)(Com
     try {
         f(const_cast<Component&>(c), data);
     } catch (const std::exception& e) {
-        Log::error(c.describe() + ": " + what + ": " + e.what());
+        Log::error(c.identify() + ": " + what + ": " + e.what());
     } catch (...) {
-        Log::error(c.describe() + ": " + what + ": unknown exception");
+        Log::error(c.identify() + ": " + what + ": unknown exception");
     }
 }
 

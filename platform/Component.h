@@ -28,7 +28,7 @@ public:
     Engine& engine() const;
     const TypeInfo& type() const { return *type_; }
     // "Type on Root/Child", for diagnostics.
-    std::string describe() const;
+    std::string identify() const;
 
     // The component's own switch, separate from its object's active state.
     bool enabled() const { return enabled_; }

@@ -1,7 +1,12 @@
 #include "platform/Engine.h"
 
+#include "platform/Animator.h"
+#include "platform/AudioSource.h"
 #include "platform/Camera.h"
+#include "platform/CutscenePlayer.h"
 #include "platform/Log.h"
+#include "platform/ParticleEffect.h"
+#include "platform/Renderers.h"
 #include "platform/UiElements.h"
 
 #include <algorithm>
@@ -23,6 +28,12 @@ void collectPreOrder(SceneObject& o, std::vector<Ref<SceneObject>>& out) {
 
 void registerPlatformTypes(TypeRegistry& registry) {
     registerUiTypes(registry);
+    registry.add<Camera>("Camera");
+    registry.add<Animator>("Animator");
+    registry.add<CutscenePlayer>("CutscenePlayer");
+    registry.add<AudioSource>("AudioSource");
+    registry.add<ParticleEffect>("ParticleEffect");
+    registerRendererTypes(registry);
 }
 
 AssetLibrary& assetsOf(Engine& engine) {
@@ -538,7 +549,12 @@ void Engine::processSceneOps(bool all) {
 void Engine::step(float dt) {
     inFrame_ = true;
     time_.advance(dt);
+    // A system created during the pass (on first use) takes part from the next frame on.
+    systemsSnapshot_.clear();
     for (auto& s : systems_) {
+        systemsSnapshot_.push_back(s.get());
+    }
+    for (auto* s : systemsSnapshot_) {
         try {
             s->beforeUpdate();
         } catch (const std::exception& e) {

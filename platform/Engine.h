@@ -207,6 +207,7 @@ private:
     SceneCatalog catalog_;
     AssetLibrary assets_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
+    std::vector<EngineSystem*> systemsSnapshot_;
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<SceneObject*> roots_;

@@ -49,7 +49,7 @@ void SceneEvent::invoke() const {
             }
         } catch (const std::exception& e) {
             std::string where =
-                call.component ? call.component->describe() : (call.object ? "\"" + call.object->path() + "\"" : "?");
+                call.component ? call.component->identify() : (call.object ? "\"" + call.object->path() + "\"" : "?");
             Log::error("scene event: " + call.opName + " on " + where + ": " + e.what());
         }
     }

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/SceneEvent.h"
+#include "platform/Task.h"
+#include "platform/TypeRegistry.h"
+
+namespace errands {
+
+class GameManager;
+
+// One activity of the gameplay scene. It switches its own object off when created, so nothing runs before the
+// sequencer picks the saved activity; each activation waits OnInitDelayTimer and then fires OnInit.
+class Activity : public Component {
+public:
+    float OnInitDelayTimer = 0;
+    SceneEvent OnInit;
+    SceneEvent OnFailed;
+    SceneEvent OnComplete;
+    float OnCompleteDelayTimer = 0;
+    Ref<GameManager> UI;
+
+    void Init();
+    void OnActivityInit();
+    // Waits `delay` seconds, then fires OnComplete (the task components report completion to the controller
+    // themselves; this path is for scenes that want an event of their own).
+    void ActivityComplete(float delay);
+    void ActivityFailed();
+
+    static void describe(TypeBuilder<Activity>& t);
+
+protected:
+    void awake() override;
+    void onEnable() override;
+
+private:
+    Task OnActivityInitIEnumerator(float timer);
+    Task OnComlpleteIEnumerator(float delay);
+};
+
+} // namespace errands

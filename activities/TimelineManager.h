@@ -1,0 +1,54 @@
+#pragma once
+
+#include "activities/Cutscene.h"
+#include "platform/AssetLibrary.h"
+#include "platform/Camera.h"
+#include "platform/Component.h"
+#include "platform/CutsceneAsset.h"
+#include "platform/CutscenePlayer.h"
+#include "platform/Ref.h"
+#include "platform/TypeRegistry.h"
+#include "platform/UiElements.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace errands {
+
+// The gameplay scene's cutscene director: the cutscene player, the assets indexed by Cutscene, the skip button,
+// and the switch between gameplay mode and cutscene mode (held in the scene objects and fades themselves).
+class TimelineManager : public Component {
+public:
+    static Ref<TimelineManager> Instance() { return instance_; }
+
+    Ref<Camera> CutsceneCamera;
+    Ref<FadeGroup> Fade;
+    Ref<FadeGroup> FadeHudCan;
+    Ref<FadeGroup> Fadcontrol;
+    Ref<Button> SkipButton;
+    Ref<CutscenePlayer> playableDirector;
+    std::vector<Asset<CutsceneAsset>> Custscens; // element v is the asset of Cutscene value v
+    Ref<SceneObject> AllCutscenesAssets;
+    std::vector<Ref<SceneObject>> CutscenesShowObject;
+    std::vector<Ref<SceneObject>> CutscenesHideObjects;
+    Ref<SceneObject> Player;
+
+    // Gameplay mode; the gameplay controller calls it when the scene starts.
+    void Init();
+    void isTimeLine(bool status);
+    void PlayFromTimelines(Cutscene CurrentCutscene);
+    void PlayFromTimelines(std::int32_t index);
+    // To 0.1 s before the end of the asset, so it still ends (and switches its objects off) as it would.
+    void SkipCutscene();
+    void SetAllTimeLineAssets();
+
+    static void describe(TypeBuilder<TimelineManager>& t);
+
+protected:
+    void awake() override;
+
+private:
+    static inline Ref<TimelineManager> instance_;
+};
+
+} // namespace errands

@@ -1,0 +1,205 @@
+#include "flow/GameManager.h"
+
+#include "activities/ActivityManager.h"
+#include "activities/TimelineManager.h"
+#include "ads/AddsCalling.h"
+#include "flow/LoadingSequence.h"
+#include "flow/PlayerPrefsManager.h"
+#include "flow/SaveManager.h"
+#include "flow/SoundManager.h"
+#include "platform/Animator.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/SceneObject.h"
+#include "platform/SingleInstance.h"
+
+namespace errands {
+
+void GameManager::awake() {
+    claimLastCreated(instance, *this);
+}
+
+void GameManager::start() {
+    if (isLiveInstance(SoundManager::instance)) {
+        SoundManager::instance->PlayGamePlaySound();
+    }
+    engine().time().setTimeScale(1);
+    if (PlayerPrefsManager::ActivityPref() == kLastActivity) {
+        skipButn->setActive(false);
+        nextBtn->setActive(false);
+    }
+    Init();
+}
+
+void GameManager::Init() {
+    if (auto timelines = TimelineManager::Instance(); isLiveInstance(timelines)) {
+        timelines->Init();
+    }
+    ActivityManager::Instance()->Init();
+    SaveManager::Instance()->Init();
+}
+
+void GameManager::Pause() {
+    engine().time().setTimeScale(kPausedTimeScale);
+    PausePanel->setActive(true);
+}
+
+void GameManager::Resume() {
+    engine().time().setTimeScale(1);
+    PausePanel->setActive(false);
+}
+
+void GameManager::Skip() {
+    engine().time().setTimeScale(1);
+    SkipPannel->setActive(true);
+}
+
+void GameManager::Skip_No() {
+    engine().time().setTimeScale(1);
+    SkipPannel->setActive(false);
+}
+
+void GameManager::applyUnlockRule() {
+    const std::int32_t unlocked = PlayerPrefsManager::UnlockedActivityPref();
+    if (PlayerPrefsManager::ActivityPref() == unlocked && unlocked <= kLastActivity - 1) {
+        PlayerPrefsManager::UnlockedActivityPref(unlocked + 1);
+    }
+}
+
+void GameManager::Skip_Yes() {
+    engine().time().setTimeScale(1);
+    applyUnlockRule();
+    const std::int32_t current = PlayerPrefsManager::ActivityPref();
+    if (current <= kLastActivity - 1) {
+        PlayerPrefsManager::ActivityPref(current + 1);
+    }
+    loadScene("Game Play");
+    // The skip never depends on the ad.
+    try {
+        AddsCalling::Show_Rewarded_Ads();
+    } catch (const std::exception& e) {
+        Log::warning(std::string("rewarded ad request failed: ") + e.what());
+    } catch (...) {
+        Log::warning("rewarded ad request failed");
+    }
+}
+
+void GameManager::Next() {
+    engine().time().setTimeScale(1);
+    const std::int32_t current = PlayerPrefsManager::ActivityPref();
+    if (current > kLastActivity - 1) {
+        loadScene("Level Selection");
+    } else {
+        PlayerPrefsManager::ActivityPref(current + 1);
+        loadScene("Game Play");
+    }
+    Log::info("UnlockedActivity" + std::to_string(PlayerPrefsManager::UnlockedActivityPref()));
+    Log::info("CurrentActivity" + std::to_string(PlayerPrefsManager::ActivityPref()));
+}
+
+void GameManager::Restart() {
+    loadScene("Game Play");
+}
+
+void GameManager::Home() {
+    engine().unloadSceneAsync("Game Play");
+    loadScene("Main Menu");
+}
+
+void GameManager::Info() {
+    setObjectivePanelOpen(true);
+    startTask("WaitInfo", WaitInfo());
+}
+
+void GameManager::LevelComplete(float time) {
+    startTask("Complete", Complete(time));
+}
+
+void GameManager::LevelFailed(float time) {
+    startTask("Failed", Failed(time));
+}
+
+void GameManager::placeAt(SceneObject& mover, const SceneObject& target) {
+    mover.setPositionAndRotation(target.position(), Quat::identity());
+    // The target's local rotation is copied, not its world rotation.
+    mover.setLocalRotation(target.localRotation());
+}
+
+void GameManager::SetPlayerPositionAndRotation(Ref<SceneObject> PlayerPosition) {
+    placeAt(*Player, *PlayerPosition);
+}
+
+void GameManager::SetCarPositionAndRotation(Ref<SceneObject> CarPosition) {
+    placeAt(*PlayerCar, *CarPosition);
+}
+
+Task GameManager::Complete(float time) {
+    co_await waitSeconds(time);
+    CompletePanel->setActive(true);
+    applyUnlockRule();
+}
+
+Task GameManager::Failed(float time) {
+    co_await waitSeconds(time);
+    GameOverPanel->setActive(true);
+}
+
+Task GameManager::WaitInfo() {
+    co_await waitSeconds(4);
+    setObjectivePanelOpen(false);
+}
+
+void GameManager::setObjectivePanelOpen(bool open) {
+    Animator* animator = objectivepanel->getComponent<Animator>();
+    if (!animator) {
+        throw MissingReference("the objective panel \"" + objectivepanel->path() + "\" has no Animator");
+    }
+    animator->setBool("Open", open);
+}
+
+void GameManager::loadScene(const std::string& sceneName) {
+    LoadingSequence::start(*this, loading, sceneName);
+}
+
+void GameManager::describe(TypeBuilder<GameManager>& t) {
+    t.field("Pausebutton", &GameManager::Pausebutton)
+        .field("SkipButton", &GameManager::SkipButton)
+        .field("ResumeButton", &GameManager::ResumeButton)
+        .field("RestartButton", &GameManager::RestartButton)
+        .field("HomeButton", &GameManager::HomeButton)
+        .field("NoButton", &GameManager::NoButton)
+        .field("YesButton", &GameManager::YesButton)
+        .field("pick", &GameManager::pick)
+        .field("Drop", &GameManager::Drop)
+        .field("TrollyPickBtn", &GameManager::TrollyPickBtn)
+        .field("TrollyLeaveButton", &GameManager::TrollyLeaveButton)
+        .field("PlayerControls", &GameManager::PlayerControls)
+        .field("PausePanel", &GameManager::PausePanel)
+        .field("SkipPannel", &GameManager::SkipPannel)
+        .field("CompletePanel", &GameManager::CompletePanel)
+        .field("GameOverPanel", &GameManager::GameOverPanel)
+        .field("objectivepanel", &GameManager::objectivepanel)
+        .field("skipButn", &GameManager::skipButn)
+        .field("nextBtn", &GameManager::nextBtn)
+        .field("Player", &GameManager::Player)
+        .field("PlayerCar", &GameManager::PlayerCar)
+        .field("loading", &GameManager::loading)
+        .field("gameobjectPlayer", &GameManager::gameobjectPlayer)
+        .field("Arrow", &GameManager::Arrow)
+        .op("Pause", &GameManager::Pause)
+        .op("Resume", &GameManager::Resume)
+        .op("Skip", &GameManager::Skip)
+        .op("Skip_No", &GameManager::Skip_No)
+        .op("Skip_Yes", &GameManager::Skip_Yes)
+        .op("Next", &GameManager::Next)
+        .op("Restart", &GameManager::Restart)
+        .op("Home", &GameManager::Home)
+        .op("Info", &GameManager::Info)
+        .op("LevelComplete", &GameManager::LevelComplete)
+        .op("LevelFailed", &GameManager::LevelFailed)
+        .op("SetPlayerPositionAndRotation", &GameManager::SetPlayerPositionAndRotation)
+        .op("SetCarPositionAndRotation", &GameManager::SetCarPositionAndRotation)
+        .op("Init", &GameManager::Init);
+}
+
+} // namespace errands

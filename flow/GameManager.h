@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/Task.h"
+#include "platform/TypeRegistry.h"
+#include "platform/UiElements.h"
+
+#include <string>
+
+namespace errands {
+
+// The controller of the gameplay scene "Game Play": starts the run of one activity, owns the HUD and its panels,
+// shows the completion or game-over panel when a task component reports the end of the activity, and carries out
+// pause, skip, next, restart and home. It is also the scene's directory of shared HUD objects.
+class GameManager : public Component {
+public:
+    // Set when created, unconditionally: each load of the scene registers its own controller.
+    static inline Ref<GameManager> instance;
+
+    // HUD and panel buttons; which operations they call is scene configuration.
+    Ref<Button> Pausebutton, SkipButton, ResumeButton, RestartButton, HomeButton, NoButton, YesButton;
+    // Shared buttons taken over by the component that offers them last.
+    Ref<Button> pick, Drop, TrollyPickBtn, TrollyLeaveButton;
+    Ref<SceneObject> PlayerControls;
+    Ref<SceneObject> PausePanel;
+    Ref<SceneObject> SkipPannel;
+    Ref<SceneObject> CompletePanel;
+    Ref<SceneObject> GameOverPanel;
+    Ref<SceneObject> objectivepanel; // its animator's bool "Open" shows it
+    Ref<SceneObject> skipButn;
+    Ref<SceneObject> nextBtn;
+    Ref<SceneObject> Player;
+    Ref<SceneObject> PlayerCar;
+    Ref<SceneObject> loading;
+    Ref<SceneObject> gameobjectPlayer;
+    Ref<SceneObject> Arrow;
+
+    void Pause();
+    void Resume();
+    void Skip();
+    void Skip_No();
+    void Skip_Yes();
+    void Next();
+    void Restart();
+    void Home();
+    void Info();
+    void LevelComplete(float time);
+    void LevelFailed(float time);
+    void SetPlayerPositionAndRotation(Ref<SceneObject> PlayerPosition);
+    void SetCarPositionAndRotation(Ref<SceneObject> CarPosition);
+    void Init();
+
+    static constexpr float kPausedTimeScale = 0.0001f;
+    static constexpr int kLastActivity = 9;
+
+    static void describe(TypeBuilder<GameManager>& t);
+
+protected:
+    void awake() override;
+    void start() override;
+
+private:
+    Task Complete(float time);
+    Task Failed(float time);
+    Task WaitInfo();
+    void loadScene(const std::string& sceneName);
+    void setObjectivePanelOpen(bool open);
+    static void placeAt(SceneObject& mover, const SceneObject& target);
+    // Raises the highest unlocked activity when the current one is the highest and below the last.
+    static void applyUnlockRule();
+};
+
+} // namespace errands

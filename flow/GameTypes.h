@@ -1,0 +1,7 @@
+#pragma once
+
+namespace errands {
+class TypeRegistry;
+// Registers every component of the game under its scene-file name; the app and the tests call it once.
+void registerGameTypes(TypeRegistry& registry);
+} // namespace errands

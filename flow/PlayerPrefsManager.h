@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+
+namespace errands {
+
+// Typed access to the progress keys of the preference store. Static only: every getter reads its key and every
+// setter writes it, with no caching, checks or clamping.
+class PlayerPrefsManager {
+public:
+    PlayerPrefsManager() = delete;
+
+    // "Activity": the activity the gameplay scene runs on its next load.
+    static std::int32_t ActivityPref();
+    static void ActivityPref(std::int32_t value);
+    // "UnlockedLevel": the highest unlocked activity.
+    static std::int32_t UnlockedActivityPref();
+    static void UnlockedActivityPref(std::int32_t value);
+    // "LevelSelection", "cash" and "Character": offered, used by no component.
+    static std::int32_t LevelSave();
+    static void LevelSave(std::int32_t value);
+    static std::int32_t CashPref();
+    static void CashPref(std::int32_t value);
+    static std::int32_t CharacterPref();
+    static void CharacterPref(std::int32_t value);
+};
+
+// Every key the game persists, in one place.
+namespace PrefKeys {
+inline constexpr const char* Activity = "Activity";
+inline constexpr const char* UnlockedLevel = "UnlockedLevel";
+inline constexpr const char* LevelSelection = "LevelSelection";
+inline constexpr const char* Cash = "cash";
+inline constexpr const char* Character = "Character";
+inline constexpr const char* ShowRating = "ShowRating";
+inline constexpr const char* ShowAds = "Show_Ads";
+inline constexpr const char* Banner = "banner";
+inline constexpr const char* Pop = "POP";
+inline constexpr const char* AmazonAds = "AmazonAds";
+inline constexpr const char* UrlPrefix = "URL_PREFIX"; // the only string key
+} // namespace PrefKeys
+
+} // namespace errands

@@ -52,6 +52,9 @@ Engine::Engine(EngineConfig config)
     previous_ = g_current;
     g_current = this;
     registerPlatformTypes(TypeRegistry::global());
+    if (const auto file = assets_.root() / "settings.json"; std::filesystem::exists(file)) {
+        settings_.load(file);
+    }
     if (config.prefsFile) {
         prefs_ = std::make_unique<PrefsStore>(*config.prefsFile);
     } else {

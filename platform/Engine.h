@@ -7,6 +7,7 @@
 #include "platform/Random.h"
 #include "platform/SceneLoader.h"
 #include "platform/SceneObject.h"
+#include "platform/Settings.h"
 #include "platform/Task.h"
 #include "platform/Time.h"
 
@@ -87,6 +88,8 @@ public:
     Random& random() { return random_; }
     SceneCatalog& scenes() { return catalog_; }
     AssetLibrary& assets() { return assets_; }
+    // The build settings (<asset root>/settings.json), read when the engine starts.
+    Settings& settings() { return settings_; }
     // The assets folder the build was made with.
     static std::filesystem::path defaultAssetRoot();
 
@@ -206,6 +209,7 @@ private:
     Random random_;
     SceneCatalog catalog_;
     AssetLibrary assets_;
+    Settings settings_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     std::vector<EngineSystem*> systemsSnapshot_;
 

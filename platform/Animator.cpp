@@ -136,8 +136,8 @@ const AnimatorController::Parameter* Animator::parameter(std::string_view name, 
     }
     const auto& p = c->parameters[static_cast<std::size_t>(i)];
     if (p.kind != kind) {
-        Log::warning(Component::identify() + ": animator parameter \"" + std::string(name) + "\" is a " + kindName(p.kind) +
-                     ", not a " + kindName(kind));
+        Log::warning(Component::identify() + ": animator parameter \"" + std::string(name) + "\" is a " +
+                     kindName(p.kind) + ", not a " + kindName(kind));
         return nullptr;
     }
     index = static_cast<std::size_t>(i);

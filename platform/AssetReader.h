@@ -16,7 +16,8 @@ namespace errands {
 // LoadContext with the key path inside the asset ("layers[0].states[2].duration: ...").
 class AssetReader {
 public:
-    AssetReader(const Json& json, LoadContext& ctx, std::string path = "") : json_(json), ctx_(ctx), path_(std::move(path)) {}
+    AssetReader(const Json& json, LoadContext& ctx, std::string path = "")
+        : json_(json), ctx_(ctx), path_(std::move(path)) {}
 
     const Json& json() const { return json_; }
     const std::string& path() const { return path_; }

@@ -71,10 +71,9 @@ private:
     void setParameter(Animator& animator, const char* name, float value);
     void setParameter(Animator& animator, const char* name, bool value);
 
-    Vec3 lastPosition_;
+    Vec3 stepStart_;
     Vec3 velocity_;
     bool grounded_ = false;
-    bool hasLastPosition_ = false;
 };
 
 } // namespace errands

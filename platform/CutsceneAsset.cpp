@@ -148,8 +148,9 @@ std::shared_ptr<CutsceneAsset> CutsceneAsset::read(const Json& j, LoadContext& c
     }
     c->duration = r.number("duration", latest);
     if (c->duration < latest) {
-        r.at("duration").fail("the cutscene lasts " + formatNumber(c->duration) + " s but its tracks run to " +
-                              formatNumber(latest) + " s");
+        r.at("duration")
+            .fail("the cutscene lasts " + formatNumber(c->duration) + " s but its tracks run to " +
+                  formatNumber(latest) + " s");
     }
     if (c->end == End::Loop && c->duration <= 0) {
         r.fail("a looping cutscene needs a positive duration");

@@ -50,8 +50,8 @@ void CutscenePlayer::play(Asset<CutsceneAsset> asset) {
             // Made by code rather than named in a scene: find the target now.
             s.object = Ref<SceneObject>(engine().findPath(t.target));
             if (!s.object) {
-                Log::warning(Component::identify() + ": " + label + ": track \"" + t.name + "\": no object at \"" + t.target +
-                             "\"");
+                Log::warning(Component::identify() + ": " + label + ": track \"" + t.name + "\": no object at \"" +
+                             t.target + "\"");
             }
         }
         s.on = s.object && s.object->activeSelf();
@@ -139,8 +139,8 @@ bool CutscenePlayer::applyTracks(double from, double to, bool holdingAtEnd) {
     for (std::size_t i = 0; i < tracks_.size(); ++i) {
         const auto& track = asset->tracks[i];
         const bool want = track.covers(to, holdingAtEnd, asset->duration);
-        const bool jumpedOver = !want && !tracks_[i].on && track.start < track.end && from < track.start &&
-                                to >= track.end;
+        const bool jumpedOver =
+            !want && !tracks_[i].on && track.start < track.end && from < track.start && to >= track.end;
         if (jumpedOver && !setTrack(i, true)) {
             return false;
         }

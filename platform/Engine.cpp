@@ -6,6 +6,7 @@
 #include "platform/CutscenePlayer.h"
 #include "platform/Log.h"
 #include "platform/ParticleEffect.h"
+#include "platform/PhysicsWorld.h"
 #include "platform/Renderers.h"
 #include "platform/UiElements.h"
 
@@ -34,6 +35,7 @@ void registerPlatformTypes(TypeRegistry& registry) {
     registry.add<AudioSource>("AudioSource");
     registry.add<ParticleEffect>("ParticleEffect");
     registerRendererTypes(registry);
+    registerPhysicsTypes(registry);
 }
 
 AssetLibrary& assetsOf(Engine& engine) {

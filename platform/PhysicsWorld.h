@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+class btActionInterface;
 class btDiscreteDynamicsWorld;
 class btRigidBody;
 class btKinematicCharacterController;
@@ -97,11 +98,16 @@ public:
     void removeStepListener(PhysicsStepListener& listener);
     // Builds what was enabled or marked for a rebuild since the last frame (done by itself every frame).
     void flushChanges();
-    // Bullet's objects, nullptr while not in the world. A rebuild (a changed collider, kinematic switch, ...)
-    // replaces them: hold them for one step at most.
+    // Bullet's body of a live RigidBody (after building what is pending), else nullptr. It stays the same object
+    // while the RigidBody stays live, across kinematic switches and collider changes.
     btRigidBody* bulletBody(const RigidBody& body);
+    // Keeps a Bullet action acting on that body (a vehicle) in the world while the body is in it and dynamic.
+    // The tie ends when the RigidBody stops being live (bulletBody then changes) or on detachAction.
+    void attachAction(const RigidBody& body, btActionInterface& action);
+    void detachAction(btActionInterface& action);
+    bool isAttached(const btActionInterface& action) const;
+    // The character's Bullet controller, nullptr while not in the world; replaced when the capsule is rebuilt.
     btKinematicCharacterController* bulletCharacter(const CharacterController& character);
-    float characterVerticalSpeed(const CharacterController& character);
     btDiscreteDynamicsWorld& bulletWorld();
 
 private:

@@ -245,7 +245,8 @@ TEST_F(AnimatorTest, aLoopingClipFiresItsEventOncePerLoopWithItsArgument) {
 }
 
 TEST_F(AnimatorTest, aClipEventNoComponentTakesIsWarnedAboutOnce) {
-    loadDoor(R"({"states": [{"name": "Wave", "duration": 1, "events": [{"time": 0.5, "op": "Step", "arg": "x"}]}]})");
+    // At the very end of a clip that then holds: still one pass, one call.
+    loadDoor(R"({"states": [{"name": "Wave", "duration": 1, "events": [{"time": 1, "op": "Step", "arg": "x"}]}]})");
     frames(120);
     ASSERT_EQ(warnings().size(), 1u);
     EXPECT_EQ(warnings()[0], R"(Animator on "Door": clip event "Step" of state "Wave": )"
@@ -281,8 +282,9 @@ TEST_F(AnimatorTest, badControllerDataFailsTheSceneNamingFileObjectAndField) {
     };
     for (const auto& c : cases) {
         log.clear();
-        addScene("Bad", std::string(R"({"objects": [{"name": "Door", "components": [{"type": "Animator", "controller": )") +
-                            c.controller + "}]}]}");
+        addScene("Bad",
+                 std::string(R"({"objects": [{"name": "Door", "components": [{"type": "Animator", "controller": )") +
+                     c.controller + "}]}]}");
         loadNow("Bad");
         ASSERT_EQ(errors().size(), 1u) << c.controller;
         EXPECT_NE(errors()[0].find(where + c.message), std::string::npos)

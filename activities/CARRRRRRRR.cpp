@@ -1,0 +1,23 @@
+#include "activities/CARRRRRRRR.h"
+
+#include "platform/RigidBody.h"
+#include "platform/SceneObject.h"
+
+namespace errands {
+
+void CARRRRRRRR::onTriggerEnter(Collider& other) {
+    if (!other.object().compareTag("car")) {
+        return;
+    }
+    RigidBody* body = cartrig->getComponent<RigidBody>();
+    if (!body) {
+        throw MissingReference("\"" + cartrig->path() + "\" has no RigidBody");
+    }
+    body->isKinematic = true;
+}
+
+void CARRRRRRRR::describe(TypeBuilder<CARRRRRRRR>& t) {
+    t.field("cartrig", &CARRRRRRRR::cartrig);
+}
+
+} // namespace errands

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/SceneEvent.h"
+#include "platform/TypeRegistry.h"
+
+#include <string>
+
+namespace errands {
+
+// One dialogue or objective step: activating its object fires TaskStartingEvent and types its line into the open
+// dialogue panel; deactivating it closes the panel. DialogueEndEvent fires once the line has been typed whole.
+class Dialogue : public Component {
+public:
+    std::string _Dialogue;
+    SceneEvent TaskStartingEvent;
+    SceneEvent DialogueEndEvent;
+
+    static void describe(TypeBuilder<Dialogue>& t);
+
+protected:
+    void onEnable() override;
+    void onDisable() override;
+};
+
+} // namespace errands

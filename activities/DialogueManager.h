@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/Animator.h"
+#include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/Task.h"
+#include "platform/TypeRegistry.h"
+#include "platform/UiElements.h"
+
+#include <functional>
+#include <string>
+
+namespace errands {
+
+// Owns the dialogue panel and its label: objectives and spoken lines are typed into it letter by letter.
+// The panel's open state lives only in its animator's "Open" parameter.
+class DialogueManager : public Component {
+public:
+    // Every one sets it when created: the last one created wins.
+    static inline Ref<DialogueManager> instance;
+
+    Ref<TextLabel> Dialogue;
+    Ref<SceneObject> DialoguePanel;
+    Ref<Animator> DialogueAnimator; // the panel's animator, taken when created
+
+    // Types the line, opens the panel and closes it 4 seconds later.
+    void ShowObjectives(std::string Objectives);
+    // Types the line and opens the panel for good.
+    void ShowNextObjectives(std::string Objectives);
+    void ShowInfoPanel();        // toggles
+    void ShowInfoPanel(bool b);  // sets
+    void ShowInfoPanel(float t); // open now, close t seconds later
+    // Opens the panel until StopDialog (or the end of the scene) closes it.
+    void ShowDialoguePanel();
+    // Cancels every pending ShowDialog close, then closes the panel.
+    void StopDialog();
+
+    // Starts the typewriter; `typed` runs once the whole line is on the label.
+    void typeLine(std::string sentence, std::function<void()> typed = {});
+
+    static void describe(TypeBuilder<DialogueManager>& t);
+
+protected:
+    void awake() override;
+
+private:
+    Task loadLetter(std::string sentence, std::function<void()> typed);
+    Task ShowDialog(float t);
+    Task ShowDialogUntilStopped();
+    void setOpen(bool open);
+};
+
+} // namespace errands

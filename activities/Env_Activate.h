@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/TypeRegistry.h"
+
+namespace errands {
+
+// Switches a part of the environment on when it is created.
+class Env_Activate : public Component {
+public:
+    Ref<SceneObject> Env;
+
+    static void describe(TypeBuilder<Env_Activate>& t);
+
+protected:
+    void awake() override;
+};
+
+} // namespace errands

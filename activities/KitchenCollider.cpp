@@ -1,0 +1,17 @@
+#include "activities/KitchenCollider.h"
+
+#include "platform/SceneObject.h"
+
+namespace errands {
+
+void KitchenCollider::onTriggerEnter(Collider& other) {
+    if (other.object().compareTag("Player")) {
+        Partical->setActive(false);
+    }
+}
+
+void KitchenCollider::describe(TypeBuilder<KitchenCollider>& t) {
+    t.field("Partical", &KitchenCollider::Partical);
+}
+
+} // namespace errands

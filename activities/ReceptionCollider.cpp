@@ -1,0 +1,17 @@
+#include "activities/ReceptionCollider.h"
+
+#include "platform/SceneObject.h"
+
+namespace errands {
+
+void ReceptionCollider::onTriggerEnter(Collider& other) {
+    if (other.object().compareTag("Player")) {
+        OnEnter.invoke();
+    }
+}
+
+void ReceptionCollider::describe(TypeBuilder<ReceptionCollider>& t) {
+    t.field("OnEnter", &ReceptionCollider::OnEnter);
+}
+
+} // namespace errands

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/SceneEvent.h"
+#include "platform/TypeRegistry.h"
+
+namespace errands {
+
+// Turns a cutscene switching this object on and off into scene events.
+class TimelineEvents : public Component {
+public:
+    SceneEvent OnTimelineStart;
+    SceneEvent OnTimelineEnd;
+
+    static void describe(TypeBuilder<TimelineEvents>& t);
+
+protected:
+    void onEnable() override;
+    void onDisable() override;
+};
+
+} // namespace errands

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/TypeRegistry.h"
+
+namespace errands {
+
+// Turns its arrow to face the gameplay controller's Arrow object, taken on its first frame.
+class pointer : public Component {
+public:
+    Ref<SceneObject> target;
+
+    static void describe(TypeBuilder<pointer>& t);
+
+protected:
+    void start() override;
+    void update() override;
+};
+
+} // namespace errands

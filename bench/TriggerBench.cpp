@@ -1,0 +1,1 @@
+// Scenario C (trigger volumes).

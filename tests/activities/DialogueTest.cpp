@@ -1,0 +1,158 @@
+#include "support/EngineFixture.h"
+
+#include "activities/Dialogue.h"
+#include "activities/DialogueManager.h"
+#include "flow/GameTypes.h"
+
+namespace errands::testing {
+namespace {
+
+constexpr float kStep = 0.01f; // four frames per typewriter wait of 0.04 s
+
+class DialogueTest : public EngineFixture {
+protected:
+    DialogueTest() {
+        registerGameTypes(TypeRegistry::global());
+        addScene("S", R"({"objects": [
+            {"name": "Dialogues", "components": [{"type": "DialogueManager", "Dialogue": "Canvas/Label",
+                                                  "DialoguePanel": "Canvas/Panel"}]},
+            {"name": "Canvas", "children": [
+                {"name": "Label", "components": [{"type": "TextLabel"}]},
+                {"name": "Panel", "components": [{"type": "Animator",
+                    "controller": {"parameters": {"Open": false}, "states": [{"name": "Idle"}]}}]}]},
+            {"name": "Steps", "children": [
+                {"name": "Greet", "active": false, "components": [{"type": "Dialogue", "_Dialogue": "Hi there",
+                    "TaskStartingEvent": [{"target": "Marks/Started", "op": "SetActive", "arg": true}],
+                    "DialogueEndEvent": [{"target": "Marks/Typed", "op": "SetActive", "arg": true}]}]},
+                {"name": "Silent", "active": false, "components": [{"type": "Dialogue",
+                    "TaskStartingEvent": [{"target": "Marks/Started", "op": "SetActive", "arg": true}]}]}]},
+            {"name": "Marks", "children": [{"name": "Started", "active": false}, {"name": "Typed", "active": false}]}]})");
+        loadNow("S");
+        frames(1, kStep);
+    }
+    DialogueManager& dm() { return *DialogueManager::instance; }
+    const std::string& label() { return component<TextLabel>("Canvas/Label").text; }
+    bool open() { return component<Animator>("Canvas/Panel").getBool("Open"); }
+};
+
+TEST_F(DialogueTest, theTypewriterShowsOneCodeUnitPerWaitAndEndsOneFrameAfterTheWholeLine) {
+    dm().typeLine("0123456789");
+    EXPECT_EQ(label(), "0");
+    frames(35, kStep);
+    EXPECT_EQ(label(), "012345678");
+    frames(1, kStep);
+    EXPECT_EQ(label(), "0123456789") << "the last unit after nine waits";
+    frames(4, kStep);
+    EXPECT_EQ(dm().runningTaskCount("loadLetter"), 1u);
+    frames(1, kStep);
+    EXPECT_EQ(dm().runningTaskCount("loadLetter"), 0u);
+
+    dm().typeLine("");
+    EXPECT_EQ(label(), "");
+    frames(1, kStep);
+    EXPECT_EQ(dm().runningTaskCount("loadLetter"), 0u) << "an empty line ends one frame later";
+}
+
+TEST_F(DialogueTest, aCharacterOutsideTheBasicPlaneAppearsWholeWhenItsSecondUnitIsDue) {
+    dm().typeLine("a\xF0\x9F\x98\x80"
+                  "b\xC3\xA9");
+    std::vector<std::string> seen{label()};
+    for (int i = 0; i < 4; ++i) {
+        frames(4, kStep);
+        seen.push_back(label());
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"a", "a", "a\xF0\x9F\x98\x80",
+                                              "a\xF0\x9F\x98\x80"
+                                              "b",
+                                              "a\xF0\x9F\x98\x80"
+                                              "b\xC3\xA9"}));
+}
+
+TEST_F(DialogueTest, twoTypewritersInterleaveAndTheLastToFinishDecides) {
+    dm().typeLine("abc");
+    frames(2, kStep);
+    dm().typeLine("xyz");
+    EXPECT_EQ(label(), "x");
+    frames(2, kStep);
+    EXPECT_EQ(label(), "xb");
+    frames(2, kStep);
+    EXPECT_EQ(label(), "xby");
+    frames(6, kStep);
+    EXPECT_EQ(label(), "abc");
+    frames(2, kStep);
+    EXPECT_EQ(label(), "xyz");
+}
+
+TEST_F(DialogueTest, anObjectiveClosesFourSecondsAfterEachCallWhileALongLineKeepsTyping) {
+    const std::string longLine(120, 'x');
+    dm().ShowObjectives(longLine);
+    EXPECT_TRUE(open());
+    frames(100, kStep);
+    dm().ShowObjectives("second");
+    frames(299, kStep);
+    EXPECT_TRUE(open());
+    frames(1, kStep);
+    EXPECT_FALSE(open()) << "4 s after the first call";
+    dm().ShowInfoPanel(true);
+    frames(100, kStep);
+    EXPECT_FALSE(open()) << "the second call's close comes 1 s later";
+
+    dm().ShowObjectives(longLine);
+    frames(400, kStep);
+    EXPECT_FALSE(open());
+    EXPECT_NE(label(), longLine) << "still typing after the panel closed";
+    frames(100, kStep);
+    EXPECT_EQ(label(), longLine);
+}
+
+TEST_F(DialogueTest, stopDialogCancelsPendingClosesAndTheToggleFlips) {
+    dm().ShowObjectives("go to the market");
+    frames(10, kStep);
+    dm().StopDialog();
+    EXPECT_FALSE(open());
+    dm().ShowNextObjectives("and buy milk");
+    frames(500, kStep);
+    EXPECT_TRUE(open());
+
+    dm().ShowInfoPanel();
+    EXPECT_FALSE(open());
+    dm().ShowInfoPanel();
+    EXPECT_TRUE(open());
+
+    dm().StopDialog();
+    dm().ShowDialoguePanel();
+    frames(1000, kStep);
+    EXPECT_TRUE(open()) << "open until closed";
+    dm().StopDialog();
+    EXPECT_FALSE(open());
+    EXPECT_EQ(dm().runningTaskCount("ShowDialog"), 0u);
+}
+
+TEST_F(DialogueTest, aStepOpensAndTypesOnActivationAndClosesOnDeactivation) {
+    object("Steps/Greet").setActive(true);
+    EXPECT_TRUE(object("Marks/Started").activeSelf());
+    EXPECT_TRUE(open());
+    EXPECT_EQ(label(), "H");
+    frames(28, kStep);
+    EXPECT_EQ(label(), "Hi there");
+    frames(3, kStep);
+    EXPECT_FALSE(object("Marks/Typed").activeSelf());
+    frames(1, kStep);
+    EXPECT_TRUE(object("Marks/Typed").activeSelf()) << "DialogueEndEvent when the typewriter writes the whole line";
+
+    object("Steps/Greet").setActive(false);
+    EXPECT_FALSE(open());
+
+    // Deactivating closes the panel whoever opened it; an empty line opens an empty panel.
+    object("Marks/Started").setActive(false);
+    object("Steps/Silent").setActive(true);
+    EXPECT_TRUE(object("Marks/Started").activeSelf());
+    EXPECT_TRUE(open());
+    EXPECT_EQ(label(), "");
+    dm().ShowInfoPanel(true);
+    object("Steps/Silent").setActive(false);
+    EXPECT_FALSE(open());
+}
+
+} // namespace
+} // namespace errands::testing

@@ -502,13 +502,13 @@ void Engine::loadNow(SceneOp& op) {
     for (auto& o : staged.objects) {
         all.push_back(&adopt(std::move(o)));
     }
-    std::vector<Ref<Component>> components(staged.components.begin(), staged.components.end());
-    for (auto& ref : components) {
-        if (Component* c = ref.get()) {
-            awakeComponent(*c);
+    // File order; walking the objects (not a list made beforehand) also wakes components that an awake adds.
+    std::vector<Ref<SceneObject>> attachOrder(all.begin(), all.end());
+    for (auto& ref : attachOrder) {
+        for (std::size_t i = 0; ref && i < ref->components_.size(); ++i) {
+            awakeComponent(*ref->components_[i]);
         }
     }
-    std::vector<Ref<SceneObject>> attachOrder(all.begin(), all.end());
     for (auto& ref : attachOrder) {
         if (SceneObject* o = ref.get()) {
             o->attached_ = true;

@@ -162,7 +162,6 @@ public:
                     fail(path, "unknown component type \"" + typeName + "\"");
                 }
                 Component& c = o.adoptComponent(type->create(), *type);
-                out_.components.push_back(&c);
                 pending_.push_back({&c, &cj, path});
             }
         }

@@ -43,7 +43,6 @@ struct StagedScene {
     std::string name;
     std::vector<std::unique_ptr<SceneObject>> objects; // every object, parents before children
     std::vector<SceneObject*> roots;
-    std::vector<Component*> components; // file order
     StagedScene();
     ~StagedScene();
     StagedScene(StagedScene&&) noexcept;

@@ -1,6 +1,8 @@
 // The game executable: sets up the engine, loads the first scene of the build list and runs frames.
+#include "flow/GameTypes.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/TypeRegistry.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -70,6 +72,7 @@ int main(int argc, char** argv) {
     if (options->assets) {
         config.assetRoot = *options->assets;
     }
+    registerGameTypes(TypeRegistry::global());
     Engine engine(config);
     const auto buildList = engine.assets().root() / "scenes" / "build.json";
     if (!engine.scenes().loadBuildList(buildList)) {
@@ -80,8 +83,8 @@ int main(int argc, char** argv) {
         Log::error("the build list " + buildList.string() + " names no scene");
         return 1;
     }
-    Log::info("The game's own scenes are not built yet: running the engine headless on the scene \"" + names.front() +
-              "\" for " + std::to_string(options->frames) + " frames.");
+    Log::info("The front end runs but \"Game Play\" is not built yet: running headless from the scene \"" +
+              names.front() + "\" for " + std::to_string(options->frames) + " frames.");
     engine.loadScene(names.front());
     for (int i = 0; i < options->frames && !engine.device().quitRequested(); ++i) {
         engine.step(1.0f / 60.0f);

@@ -1,10 +1,18 @@
 #include "flow/GameTypes.h"
 
 #include "activities/ActivityTypes.h"
+#include "ads/AdTypes.h"
 #include "flow/GameManager.h"
+#include "flow/InternetChecker.h"
+#include "flow/LevelSelection.h"
+#include "flow/MainMenu.h"
+#include "flow/MyTimer.h"
 #include "flow/SaveManager.h"
+#include "flow/SceneSwitch.h"
 #include "flow/SoundManager.h"
+#include "flow/Splash.h"
 #include "platform/TypeRegistry.h"
+#include "player/PlayerTypes.h"
 
 namespace errands {
 
@@ -13,12 +21,20 @@ void registerFlowTypes(TypeRegistry& registry) {
     registry.add<GameManager>("GameManager");
     registry.add<SaveManager>("SaveManager");
     registry.add<SoundManager>("SoundManager");
+    registry.add<MyTimer>("MyTimer");
+    registry.add<Splash>("Splash");
+    registry.add<MainMenu>("MainMenu");
+    registry.add<LevelSelection>("LevelSelection");
+    registry.add<SceneSwitch>("SceneSwitch");
+    registry.add<InternetChecker>("InternetChecker");
 }
 } // namespace
 
 void registerGameTypes(TypeRegistry& registry) {
     registerFlowTypes(registry);
     registerActivityTypes(registry);
+    registerPlayerTypes(registry);
+    registerAdTypes(registry);
 }
 
 } // namespace errands

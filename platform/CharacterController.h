@@ -26,11 +26,11 @@ class CharacterController : public Collider, public PhysicsStepListener {
 public:
     NonNegative radius = 0.3f;
     NonNegative height = 1.8f;
-    NonNegative walkSpeed = 2;       // metres per second at full stick
-    NonNegative turnSpeed = 540;     // degrees per second
-    NonNegative jumpSpeed = 6;       // upward metres per second at take-off
-    NonNegative gravityScale = 2;    // times the world's gravity, for a snappier fall than a thrown stone
-    NonNegative stepHeight = 0.3f;   // ledges up to this height are climbed
+    NonNegative walkSpeed = 2;     // metres per second at full stick
+    NonNegative turnSpeed = 540;   // degrees per second
+    NonNegative jumpSpeed = 6;     // upward metres per second at take-off
+    NonNegative gravityScale = 2;  // times the world's gravity, for a snappier fall than a thrown stone
+    NonNegative stepHeight = 0.3f; // ledges up to this height are climbed
 
     CharacterController();
 
@@ -61,7 +61,7 @@ protected:
     // The camera's yaw basis on the ground plane (world axes without a camera).
     void cameraBasis(Vec3& forward, Vec3& right) const;
 
-    Vec3 move_;            // this step's wanted movement, world space, length 0..1
+    Vec3 move_;               // this step's wanted movement, world space, length 0..1
     float forwardAmount_ = 0; // smoothed, for the animator
     float turnAmount_ = 0;    // smoothed, radians
     float legPhase_ = 0;      // walk cycle 0..1, for JumpLeg

@@ -60,10 +60,10 @@ public:
     // What the physics world builds for this collider, in world units.
     struct Shape {
         enum class Kind { None, Box, Sphere, Capsule } kind = Kind::None;
-        Vec3 halfExtents;    // box
-        float radius = 0;    // sphere, capsule
-        float height = 0;    // capsule: total height along the object's y axis, caps included
-        Vec3 offset;         // center, scaled by the object's scale
+        Vec3 halfExtents; // box
+        float radius = 0; // sphere, capsule
+        float height = 0; // capsule: total height along the object's y axis, caps included
+        Vec3 offset;      // center, scaled by the object's scale
         bool trigger = false;
         bool operator==(const Shape&) const = default;
     };

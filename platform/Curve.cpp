@@ -8,7 +8,8 @@ Curve Curve::constant(float value) {
     return Curve({{0, value}});
 }
 
-Curve::Curve(std::vector<Key> keys) : keys_(std::move(keys)) {
+Curve::Curve(std::vector<Key> keys, Interpolation interpolation)
+    : keys_(std::move(keys)), interpolation_(interpolation) {
     std::stable_sort(keys_.begin(), keys_.end(), [](const Key& a, const Key& b) { return a.time < b.time; });
 }
 
@@ -26,13 +27,38 @@ float Curve::evaluate(float t) const {
     // First key after t; the one before it starts the segment (never the same time, so no division by zero).
     auto next = std::upper_bound(keys_.begin(), keys_.end(), t, [](float v, const Key& k) { return v < k.time; });
     auto prev = next - 1;
-    const float u = (t - prev->time) / (next->time - prev->time);
+    float u = (t - prev->time) / (next->time - prev->time);
+    if (interpolation_ == Interpolation::Smooth) {
+        u = u * u * (3 - 2 * u);
+    }
     return prev->value + (next->value - prev->value) * u;
 }
 
 void FieldCodec<Curve>::read(const Json& j, Curve& out, LoadContext& ctx) {
     if (j.is_number()) {
         out = Curve::constant(j.get<float>());
+        return;
+    }
+    if (j.is_object()) {
+        auto interpolation = Curve::Interpolation::Linear;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            if (it.key() != "keys" && it.key() != "interpolation") {
+                ctx.fail("unknown curve key \"" + it.key() + "\"");
+            }
+        }
+        if (auto mode = j.find("interpolation"); mode != j.end()) {
+            if (*mode == "smooth") {
+                interpolation = Curve::Interpolation::Smooth;
+            } else if (*mode != "linear") {
+                ctx.fail("curve interpolation should be \"linear\" or \"smooth\", got " + mode->dump());
+            }
+        }
+        auto keys = j.find("keys");
+        if (keys == j.end() || !keys->is_array()) {
+            ctx.fail("a curve object needs \"keys\": [[time, value], ...]");
+        }
+        read(*keys, out, ctx);
+        out = Curve(out.keys(), interpolation);
         return;
     }
     if (!j.is_array() || j.empty()) {

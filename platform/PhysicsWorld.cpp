@@ -9,8 +9,8 @@
 #include "platform/Vehicle.h"
 #include "platform/VehicleInput.h"
 
-#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <BulletDynamics/Character/btKinematicCharacterController.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -103,11 +103,13 @@ std::unique_ptr<btCollisionShape> makeShape(const Collider::Shape& s) {
     return nullptr;
 }
 
-// Triggers are confirmed by contactPairTest; computing their manifolds in the step as well would be wasted.
+// Trigger overlaps are confirmed separately (touching()), and two bodies neither of which can be pushed need no
+// contact: computing their manifolds in the step would be wasted.
 void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
     auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-    if (!a->hasContactResponse() || !b->hasContactResponse()) {
+    if (!a->hasContactResponse() || !b->hasContactResponse() ||
+        (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject())) {
         return;
     }
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
@@ -165,34 +167,17 @@ struct TriggerEvent {
     Ref<Collider> other;
 };
 
-// Collects the solid colliders that really touch one trigger (distance <= 0); the compound child of a rigid
-// body arrives as its own shape, whose user pointer is its collider.
-struct OverlapCallback : btCollisionWorld::ContactResultCallback {
-    const btCollisionObject* ghost = nullptr;
-    std::vector<Collider*> hits;
-
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
-                             const btCollisionObjectWrapper* w1, int, int index1) override {
-        if (cp.getDistance() > 0) {
-            return 0;
+// The collider behind a shape hit; a rigid body's compound answers through its child.
+Collider* colliderOf(const btCollisionShape* shape, int childIndex) {
+    auto* c = static_cast<Collider*>(shape->getUserPointer());
+    if (!c && shape->isCompound()) {
+        const auto* compound = static_cast<const btCompoundShape*>(shape);
+        if (childIndex >= 0 && childIndex < compound->getNumChildShapes()) {
+            c = static_cast<Collider*>(compound->getChildShape(childIndex)->getUserPointer());
         }
-        const bool firstIsGhost = w0->getCollisionObject() == ghost;
-        const btCollisionObjectWrapper* other = firstIsGhost ? w1 : w0;
-        const int index = firstIsGhost ? index1 : index0;
-        const btCollisionShape* shape = other->getCollisionShape();
-        auto* c = static_cast<Collider*>(shape->getUserPointer());
-        if (!c && shape->isCompound()) {
-            const auto* compound = static_cast<const btCompoundShape*>(shape);
-            if (index >= 0 && index < compound->getNumChildShapes()) {
-                c = static_cast<Collider*>(compound->getChildShape(index)->getUserPointer());
-            }
-        }
-        if (c && std::find(hits.begin(), hits.end(), c) == hits.end()) {
-            hits.push_back(c);
-        }
-        return 0;
     }
-};
+    return c;
+}
 
 struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
     int childIndex = -1;
@@ -249,7 +234,7 @@ struct Record {
 
     Vec3 scale;
     std::vector<Part> parts;
-    bool hasSolid = false;   // anything that follows the object before the step
+    bool hasSolid = false; // anything that follows the object before the step
     bool hasTrigger = false;
     std::unique_ptr<btCompoundShape> compound;
     // Kept across rebuilds while the RigidBody stays live, so what holds it (a vehicle) stays valid.
@@ -302,6 +287,10 @@ struct PhysicsWorld::Impl {
     explicit Impl(Engine& e) : engine(e) {
         dispatcher.setNearCallback(nearCallback);
         broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostPairs);
+        // Check every pair for separation each step, so trigger candidate lists stay short.
+        broadphase.m_cupdates = 100;
+        // Static colliders and triggers sleep and get their bounds updated only when moved (see park()).
+        world.setForceUpdateAllAabbs(false);
         world.setGravity(btVector3(0, kGravity, 0));
     }
     ~Impl() {
@@ -338,7 +327,7 @@ struct PhysicsWorld::Impl {
     std::vector<PairKey> now;
     std::unordered_set<PairKey, PairKeyHash> nowSet;
     std::vector<Ref<Component>> receivers;
-    OverlapCallback overlap;
+    std::vector<Collider*> hits;
 
     Ref<Collider> pointerOver;
     bool pointerHitsTriggers = false;
@@ -367,6 +356,10 @@ struct PhysicsWorld::Impl {
 
     // ---- building
 
+    // Things that never move by themselves: out of the step's bounds update (we update them when code moves
+    // them); static objects never take part in islands, so nothing wakes them.
+    static void park(btCollisionObject& co) { co.setActivationState(ISLAND_SLEEPING); }
+
     void teardown(Record& r) {
         if (!r.built) {
             return;
@@ -380,6 +373,9 @@ struct PhysicsWorld::Impl {
         if (r.rigidInWorld) {
             world.removeRigidBody(r.rigid.get());
             r.rigidInWorld = false;
+        }
+        if (r.rigid) {
+            r.rigid->setCollisionShape(nullptr); // its compound goes now; the next build gives it a new one
         }
         r.compound.reset();
         if (r.motor) {
@@ -443,18 +439,25 @@ struct PhysicsWorld::Impl {
                 co->setWorldTransform(pose * offsetOf(p.desc.offset));
                 co->setCollisionFlags(co->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
                 co->setUserPointer(&r);
+                park(*co);
                 world.addCollisionObject(co.get(), kStatic, kStaticMask);
                 p.own = std::move(co);
                 r.hasSolid = true;
                 break;
             }
             case Part::Role::Trigger: {
+                // Margins only matter to contact solving, which triggers never take part in; without one a box
+                // keeps its sharp corners and overlaps are exact.
+                if (p.desc.kind == Collider::Shape::Kind::Box) {
+                    p.shape->setMargin(0);
+                }
                 auto ghost = std::make_unique<btGhostObject>();
                 ghost->setCollisionShape(p.shape.get());
                 ghost->setWorldTransform(pose * offsetOf(p.desc.offset));
                 ghost->setCollisionFlags(ghost->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE |
                                          btCollisionObject::CF_STATIC_OBJECT);
                 ghost->setUserPointer(&r);
+                park(*ghost);
                 world.addCollisionObject(ghost.get(), kTrigger, kTriggerMask);
                 p.own = std::move(ghost);
                 r.hasTrigger = true;
@@ -525,7 +528,8 @@ struct PhysicsWorld::Impl {
         b.setInterpolationWorldTransform(pose);
         b.setDamping(r.params.drag, r.params.angularDrag);
         b.clearForces();
-        int flags = b.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+        int flags =
+            b.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
         if (r.params.kinematic) {
             flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
         }
@@ -643,12 +647,10 @@ struct PhysicsWorld::Impl {
                     r.rigid->setInterpolationWorldTransform(pose);
                     r.rigid->activate(true);
                 }
-                world.updateSingleAabb(r.rigid.get());
             }
             if (r.motor && !(position == r.lastPosition)) {
                 r.motor->warp(toBt(position + r.characterPart->desc.offset));
                 r.motor->stopFalling();
-                world.updateSingleAabb(r.characterPart->own.get());
             }
             r.lastPosition = position;
             r.lastRotation = rotation;
@@ -672,6 +674,7 @@ struct PhysicsWorld::Impl {
                 const btVector3 origin = r.characterPart->own->getWorldTransform().getOrigin();
                 o.setPosition(fromBt(origin) - r.characterPart->desc.offset);
                 r.lastPosition = o.position();
+                r.lastRotation = o.rotation(); // the character turned it before the step
                 movedAfterStep = true;
             }
         }
@@ -740,13 +743,11 @@ struct PhysicsWorld::Impl {
                     if (!otherRecord || related(*r.object, *otherRecord->object)) {
                         continue;
                     }
-                    overlap.ghost = ghost;
-                    overlap.hits.clear();
-                    world.contactPairTest(ghost, other, overlap);
-                    if (overlap.hits.size() > 1) {
-                        sortByComponentOrder(overlap.hits);
+                    touching(*ghost, *other);
+                    if (hits.size() > 1) {
+                        sortByComponentOrder(hits);
                     }
-                    for (Collider* hit : overlap.hits) {
+                    for (Collider* hit : hits) {
                         PairKey key{p.collider, hit};
                         if (nowSet.insert(key).second) {
                             now.push_back(key);
@@ -775,6 +776,46 @@ struct PhysicsWorld::Impl {
             }
         }
         deliver();
+    }
+
+    // The solid colliders of `other` that really touch the trigger now (into `hits`), by Bullet's GJK distance
+    // between the shapes at their current poses: nothing carries over from an earlier frame, and no penetration
+    // depth is computed, as only "touching or not" matters.
+    void touching(const btGhostObject& ghost, const btCollisionObject& other) {
+        hits.clear();
+        const auto* trigger = static_cast<const btConvexShape*>(ghost.getCollisionShape());
+        const btTransform& triggerPose = ghost.getWorldTransform();
+        auto test = [&](const btCollisionShape* shape, const btTransform& pose, int childIndex) {
+            if (!shape->isConvex()) {
+                return;
+            }
+            const auto* convex = static_cast<const btConvexShape*>(shape);
+            btVector3 guess = pose.getOrigin() - triggerPose.getOrigin();
+            if (guess.fuzzyZero()) {
+                guess.setValue(1, 0, 0);
+            }
+            btGjkEpaSolver2::sResults result;
+            const bool apart = btGjkEpaSolver2::Distance(trigger, triggerPose, convex, pose, guess, result);
+            // Distance works on the shapes without their margins: add them back.
+            const bool touch = apart ? result.distance <= trigger->getMargin() + convex->getMargin()
+                                     : result.status == btGjkEpaSolver2::sResults::Penetrating;
+            if (!touch) {
+                return;
+            }
+            Collider* c = colliderOf(other.getCollisionShape(), childIndex);
+            if (c && std::find(hits.begin(), hits.end(), c) == hits.end()) {
+                hits.push_back(c);
+            }
+        };
+        const btCollisionShape* shape = other.getCollisionShape();
+        if (shape->isCompound()) {
+            const auto* compound = static_cast<const btCompoundShape*>(shape);
+            for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+                test(compound->getChildShape(i), other.getWorldTransform() * compound->getChildTransform(i), i);
+            }
+        } else {
+            test(shape, other.getWorldTransform(), -1);
+        }
     }
 
     void endContactsOf(const Collider& collider) {
@@ -865,14 +906,7 @@ struct PhysicsWorld::Impl {
         if (!callback.hasHit()) {
             return std::nullopt;
         }
-        const btCollisionShape* shape = callback.m_collisionObject->getCollisionShape();
-        auto* collider = static_cast<Collider*>(shape->getUserPointer());
-        if (!collider && shape->isCompound()) {
-            const auto* compound = static_cast<const btCompoundShape*>(shape);
-            if (callback.childIndex >= 0 && callback.childIndex < compound->getNumChildShapes()) {
-                collider = static_cast<Collider*>(compound->getChildShape(callback.childIndex)->getUserPointer());
-            }
-        }
+        Collider* collider = colliderOf(callback.m_collisionObject->getCollisionShape(), callback.childIndex);
         if (!collider) {
             return std::nullopt;
         }
@@ -965,8 +999,7 @@ void PhysicsWorld::setGravity(Vec3 gravity) {
     }
 }
 
-std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance,
-                                                TriggerQuery triggers) {
+std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, TriggerQuery triggers) {
     return impl_->raycast(origin, direction, maxDistance, triggers);
 }
 
@@ -1040,9 +1073,9 @@ void PhysicsWorld::addStepListener(Component& owner, PhysicsStepListener& listen
 
 void PhysicsWorld::removeStepListener(PhysicsStepListener& listener) {
     auto& list = impl_->listeners;
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [&](const Impl::Listener& l) { return l.listener == &listener; }),
-               list.end());
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [&](const Impl::Listener& l) { return l.listener == &listener; }),
+        list.end());
 }
 
 void PhysicsWorld::flushChanges() {

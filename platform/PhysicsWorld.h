@@ -45,15 +45,17 @@ public:
 // The Bullet world of the scene, created on first use (engine.ensureSystem<PhysicsWorld>()).
 //
 // Each frame (before the component updates), in this order:
-//  1. colliders and bodies enabled or changed since the last frame are (re)built;
-//  2. static colliders, kinematic bodies and triggers follow their objects; dynamic bodies and characters whose
-//     object was moved by code are teleported there;
+//  1. colliders and bodies enabled or changed since the last frame (sizes, isTrigger, mass, kinematic, scale)
+//     are (re)built;
+//  2. static colliders and kinematic bodies follow their objects; dynamic bodies and characters whose object was
+//     moved by code are teleported there;
 //  3. step listeners' beforePhysicsStep; one Bullet step of the frame's scaled time (capped at kMaxStep, none when
 //     it is 0); dynamic poses and character positions are written back to their objects; afterPhysicsStep;
-//  4. trigger overlaps are found (broadphase pairs confirmed by Bullet's narrow phase) and the frame's enter and
-//     leave callbacks delivered one at a time, each receiver re-checked just before its call;
-//  5. the collider under the pointer (ray from Camera::main through Input's pointer) gets onPointerOver on every
-//     live component of its object.
+//  4. triggers follow their objects; each trigger's broadphase candidates are confirmed by Bullet's GJK distance
+//     at the current poses, and the frame's leave then enter callbacks are delivered one at a time, each receiver
+//     re-checked just before its call;
+//  5. when the game has an Input system and a camera, the collider under the pointer (ray from Camera::main
+//     through Input's pointer, passing through triggers) gets onPointerOver on every live component of its object.
 // A contact that ends because a collider stops being live (disabled, deactivated, destroyed) is left at once
 // with one leave callback, or queued behind the callback being delivered when that is what caused it.
 class PhysicsWorld final : public EngineSystem {

@@ -19,7 +19,7 @@ public:
     NonNegative mass = 1; // kg
     bool isKinematic = false;
     bool useGravity = true;
-    NonNegative drag = 0;        // linear damping, 0..1 per second
+    NonNegative drag = 0; // linear damping, 0..1 per second
     NonNegative angularDrag = 0.05f;
 
     // Velocities of a dynamic body in the world (zero when kinematic or not in the world).

@@ -137,8 +137,8 @@ void Vehicle::beforePhysicsStep(float) {
             btVector3(-halfTrack, wheelHeight, frontAxle), btVector3(halfTrack, wheelHeight, frontAxle),
             btVector3(-halfTrack, wheelHeight, rearAxle), btVector3(halfTrack, wheelHeight, rearAxle)};
         for (std::size_t i = 0; i < anchors.size(); ++i) {
-            btWheelInfo& wheel = bullet_->vehicle->addWheel(anchors[i], down, axle, suspensionRestLength, wheelRadius,
-                                                            tuning, i < 2);
+            btWheelInfo& wheel =
+                bullet_->vehicle->addWheel(anchors[i], down, axle, suspensionRestLength, wheelRadius, tuning, i < 2);
             wheel.m_rollInfluence = rollInfluence;
         }
         world.attachAction(*body, *bullet_->vehicle);

@@ -1,20 +1,17 @@
 #include "support/GameplayScene.h"
 
-#include "ads/AddsCalling.h"
 #include "flow/GameManager.h"
 #include "flow/SaveManager.h"
 #include "platform/Animator.h"
 #include "platform/AudioSource.h"
 
 #include <filesystem>
-#include <stdexcept>
 
 namespace errands::testing {
 namespace {
 
 class GameManagerTest : public GameplayFixture {
 protected:
-    ~GameManagerTest() override { AddsCalling::backend = nullptr; }
     GameManager& gm() { return *GameManager::instance; }
     bool objectiveOpen() { return object("Canvas/ObjectivePanel").getComponent<Animator>()->getBool("Open"); }
 };
@@ -111,11 +108,9 @@ TEST_F(GameManagerTest, skipAppliesTheUnlockRuleAdvancesAndReloadsWhateverTheAdD
     struct Case {
         int index, unlocked, indexAfter, unlockedAfter;
     };
-    int requests = 0;
-    AddsCalling::backend = [&](std::string_view) {
-        ++requests;
-        throw std::runtime_error("no ad ready");
-    };
+    // A device that has shown a video ad asks the placement network for the rewarded video, whose adapter this
+    // scene lacks: the real ad layer throws.
+    engine.prefs().setInt("POP", 1);
     for (const Case c : {Case{3, 3, 4, 4}, Case{5, 5, 6, 6}, Case{5, 7, 6, 7}, Case{8, 8, 9, 9}, Case{9, 9, 9, 9}}) {
         setProgress(c.index, c.unlocked);
         startGameplay();
@@ -129,8 +124,8 @@ TEST_F(GameManagerTest, skipAppliesTheUnlockRuleAdvancesAndReloadsWhateverTheAdD
         frames(1);
         EXPECT_EQ(activeActivities(), std::vector<int>{c.indexAfter});
     }
-    EXPECT_EQ(requests, 5);
-    EXPECT_TRUE(log.contains(LogLevel::Warning, "rewarded ad request failed: no ad ready"));
+    EXPECT_EQ(log.count(LogLevel::Warning, "rewarded ad request failed: missing reference to RewardedVideoAdScene"),
+              5u);
 }
 
 TEST_F(GameManagerTest, completionShowsThePanelAfterItsDelayAndUnlocksOnceForTwoReports) {

@@ -34,8 +34,7 @@ protected:
             {"name": "Mother", "tag": "Player",
              "components": [{"type": "CharacterController", "walkSpeed": 2},
                             {"type": "Animator", "controller": )" +
-                             std::string(kLocomotion) + R"(}]})" +
-                             (camera.empty() ? "" : ",\n" + camera) + "]}");
+                             std::string(kLocomotion) + R"(}]})" + (camera.empty() ? "" : ",\n" + camera) + "]}");
         loadNow("Town");
         frames(10); // settle on the ground
     }
@@ -62,12 +61,20 @@ TEST_F(CharacterTest, walksAtItsSpeedInTheDirectionOfTheAxesRelativeToTheCameraA
         {"right, no camera", "", 1, 0, {1, 0, 0}, 90},
         {"back-left, no camera", "", -1, -1, Vec3{-1, 0, -1}.normalized(), -135},
         // A camera looking along +x, from above: "forward" is +x and "right" is -z.
-        {"forward, camera turned", R"({"name": "Eye", "position": [-5, 3, 0], "rotation": [30, 90, 0],
+        {"forward, camera turned",
+         R"({"name": "Eye", "position": [-5, 3, 0], "rotation": [30, 90, 0],
                                        "components": [{"type": "Camera"}]})",
-         0, 1, {1, 0, 0}, 90},
-        {"right, camera turned", R"({"name": "Eye", "position": [-5, 3, 0], "rotation": [30, 90, 0],
+         0,
+         1,
+         {1, 0, 0},
+         90},
+        {"right, camera turned",
+         R"({"name": "Eye", "position": [-5, 3, 0], "rotation": [30, 90, 0],
                                      "components": [{"type": "Camera"}]})",
-         1, 0, {0, 0, -1}, 180},
+         1,
+         0,
+         {0, 0, -1},
+         180},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -46,8 +46,8 @@ protected:
 
 private:
     void mark(const char* what, Collider& other) {
-        g_trace += (label.empty() ? "" : label + ":") + what + ":" + other.object().name() + "." + other.type().name +
-                   " ";
+        g_trace +=
+            (label.empty() ? "" : label + ":") + what + ":" + other.object().name() + "." + other.type().name + " ";
     }
 };
 
@@ -178,8 +178,7 @@ TEST_F(PhysicsTest, aColliderThatStopsBeingLiveInsideLeavesOnceAndEntersAgainWhe
     const Case cases[] = {
         {"collider disabled", [](SceneObject& b) { b.getComponent<Collider>()->setEnabled(false); },
          [](SceneObject& b) { b.getComponent<Collider>()->setEnabled(true); }},
-        {"object deactivated", [](SceneObject& b) { b.setActive(false); },
-         [](SceneObject& b) { b.setActive(true); }},
+        {"object deactivated", [](SceneObject& b) { b.setActive(false); }, [](SceneObject& b) { b.setActive(true); }},
         {"body disabled", [](SceneObject& b) { b.getComponent<RigidBody>()->setEnabled(false); },
          [](SceneObject& b) { b.getComponent<RigidBody>()->setEnabled(true); }},
         {"object destroyed", [](SceneObject& b) { b.engine().destroy(b); }, nullptr},
@@ -301,6 +300,13 @@ TEST_F(PhysicsTest, raycastsFindTheNearestColliderAndSeeTriggersOnlyWhenAsked) {
     hit = physics().raycastFromCamera(component<Camera>("Eye"), {0.5f, 0.5f});
     ASSERT_TRUE(hit);
     EXPECT_EQ(&hit->collider->object(), &object("Shelf"));
+
+    // Static scenery moved by code is found where it went, from the next step on.
+    object("Shelf").setPosition({0, 0, 8});
+    frames(1);
+    hit = physics().raycast({0, 0, 0}, {0, 0, 1});
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 7.5f, 1e-3f);
 }
 
 TEST_F(PhysicsTest, theObjectUnderThePointerGetsPointerOverEveryFrame) {
@@ -333,10 +339,8 @@ TEST_F(PhysicsTest, negativeSizesAndMassesFailToLoadNamingTheField) {
         const char* value;
     };
     const Case cases[] = {
-        {"BoxCollider", "size", "[1, -1, 1]"},
-        {"SphereCollider", "radius", "-0.5"},
-        {"CapsuleCollider", "radius", "-1"},
-        {"CapsuleCollider", "height", "-2"},
+        {"BoxCollider", "size", "[1, -1, 1]"}, {"SphereCollider", "radius", "-0.5"},
+        {"CapsuleCollider", "radius", "-1"},   {"CapsuleCollider", "height", "-2"},
         {"RigidBody", "mass", "-3"},
     };
     for (const auto& c : cases) {

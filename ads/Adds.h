@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/TypeRegistry.h"
+
+namespace errands {
+
+// The persistent ad settings: each time one is created it writes the banner mode from the scene and resets
+// "AmazonAds" and "Show_Ads" to 0 (so every run starts with a video ad); the first one survives every scene
+// load, later copies remove their own object when their scene starts.
+class Adds : public Component {
+public:
+    static inline Ref<Adds> instance;
+
+    bool SmartBanner = false; // banner mode 1
+    bool TopBanner = false;   // banner mode 2 when SmartBanner is off
+    bool IsAmazon = false;    // read by no operation
+
+    static void describe(TypeBuilder<Adds>& t);
+
+protected:
+    void awake() override;
+    void start() override;
+};
+
+} // namespace errands

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/TypeRegistry.h"
+
+namespace errands {
+
+// The ad hook of a panel, once a video ad has been shown on the device ("POP" 1): showing the panel requests the
+// standard ad; hiding it removes both banners and loads a new placement-network banner.
+class NativeAdsController : public Component {
+public:
+    static void describe(TypeBuilder<NativeAdsController>&) {}
+
+protected:
+    void onEnable() override;
+    void onDisable() override;
+};
+
+} // namespace errands

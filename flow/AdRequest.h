@@ -1,0 +1,14 @@
+#pragma once
+
+namespace errands {
+
+// The front end's ad requests: fire and forget. Whatever the ad layer throws is logged and dropped, so an ad
+// never holds up or breaks the game flow.
+class AdRequest {
+public:
+    AdRequest() = delete;
+    // AddsCalling::Show_Ads, failures ignored.
+    static void standard();
+};
+
+} // namespace errands

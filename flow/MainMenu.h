@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/TypeRegistry.h"
+#include "platform/UiElements.h"
+
+namespace errands {
+
+// The main menu: plays the menu music, leads to the level selection and opens the game's links.
+class MainMenu : public Component {
+public:
+    Ref<Button> PlayButton;
+    Ref<SceneObject> loading;
+
+    void Play();
+    void PrivacyPolicy();
+    void RatUS();
+    void MoreGames();
+
+    static void describe(TypeBuilder<MainMenu>& t);
+
+protected:
+    void start() override;
+
+private:
+    void openLink(const char* settingKey);
+};
+
+} // namespace errands

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/TypeRegistry.h"
+
+namespace errands {
+
+// The first scene of the application: marks the rating flag, runs the game at full speed, keeps the screen awake
+// and goes on to the main menu at once.
+class Splash : public Component {
+public:
+    Ref<SceneObject> loading;
+
+    void Load();
+
+    static void describe(TypeBuilder<Splash>& t);
+
+protected:
+    void start() override;
+};
+
+} // namespace errands

@@ -1,0 +1,11 @@
+#include "player/ParticleDestroyer.h"
+
+#include "platform/Engine.h"
+
+namespace errands {
+
+void ParticleDestroyer::start() {
+    engine().destroy(object(), kLifeSeconds);
+}
+
+} // namespace errands

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace errands {
+class TypeRegistry;
+// Registers the scene-file names of the player folder's components (the animated props).
+void registerPlayerTypes(TypeRegistry& registry);
+} // namespace errands

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/Animator.h"
+#include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/SceneObject.h"
+#include "platform/Task.h"
+#include "platform/TypeRegistry.h"
+
+namespace errands {
+
+// What the three tappable props share: a tap on the prop's collider, by a player standing near it, switches the
+// prop between open and closed and plays the matching animator state. There is no lock while an animation plays.
+class TappableProp : public Component {
+public:
+    // A tap counts only from below this distance between the player and the prop.
+    static constexpr float kReach = 15.0f;
+
+    bool open = false;
+    Ref<SceneObject> Player;
+
+protected:
+    TappableProp(const char* openState, const char* closeState) : openState_(openState), closeState_(closeState) {}
+    // Each prop keeps its animator under its own field name.
+    virtual Ref<Animator>& propAnimator() = 0;
+
+    template <class T> static void describeShared(TypeBuilder<T>& t) {
+        t.field("open", &TappableProp::open).field("Player", &TappableProp::Player);
+    }
+
+    void start() override;
+    void onPointerOver() override;
+
+private:
+    Task opening();
+    Task closing();
+
+    const char* openState_;
+    const char* closeState_;
+};
+
+} // namespace errands

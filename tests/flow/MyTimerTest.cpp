@@ -1,0 +1,128 @@
+#include "support/GameplayScene.h"
+
+#include "flow/GameManager.h"
+#include "flow/MyTimer.h"
+
+namespace errands::testing {
+namespace {
+
+// The gameplay scene with a HUD timer whose label starts green and reads "--".
+class MyTimerTest : public GameplayFixture {
+protected:
+    static constexpr Color kGreen{0.2f, 0.8f, 0.2f, 1};
+
+    void loadWithTimer(const std::vector<float>& levelTimes, int activity, bool withController = true) {
+        auto scene = withController ? gameplayScene() : nlohmann::json{{"objects", nlohmann::json::array()}};
+        scene["objects"].push_back({{"name", "Timer"},
+                                    {"components",
+                                     {{{"type", "TextLabel"}, {"text", "--"}, {"color", {0.2, 0.8, 0.2, 1}}},
+                                      {{"type", "MyTimer"}, {"timerText", "Timer"}, {"LevelTimes", levelTimes}}}}});
+        addScene("Game Play", scene.dump());
+        setProgress(activity, 9);
+        loadNow("Game Play");
+        ASSERT_TRUE(errors().empty()) << errors()[0];
+    }
+    MyTimer& timer() { return component<MyTimer>("Timer"); }
+    const std::string& text() { return component<TextLabel>("Timer").text; }
+    Color colour() { return component<TextLabel>("Timer").color; }
+    std::size_t failures() { return GameManager::instance->runningTaskCount("Failed"); }
+};
+
+TEST_F(MyTimerTest, theLabelShowsWholeMinutesAndTheRoundedRestOfTheSeconds) {
+    struct Case {
+        float secondsLeft;
+        const char* text;
+    };
+    for (const Case c :
+         {Case{125.3f, "2:5"}, Case{59.7f, "0:60"}, Case{9.2f, "0:9"}, Case{90, "1:30"}, Case{89.6f, "1:30"},
+          Case{89.4f, "1:29"}, Case{60, "1:0"}, Case{29.5f, "0:30"}, Case{0.4f, "0:0"}, Case{600, "10:0"}}) {
+        EXPECT_EQ(MyTimer::format(c.secondsLeft), c.text) << c.secondsLeft;
+    }
+}
+
+TEST_F(MyTimerTest, theCurrentActivitysTimeCountsDownFromItsFirstFrame) {
+    std::vector<float> times(10, 30);
+    times[3] = 90;
+    loadWithTimer(times, 3);
+    EXPECT_FLOAT_EQ(timer().textCount, 90);
+    frames(1);
+    EXPECT_EQ(text(), "1:30");
+    frames(1, 0.4f - kFrame); // 89.6 left
+    EXPECT_EQ(text(), "1:30");
+    frames(1, 0.2f); // 89.4 left
+    EXPECT_EQ(text(), "1:29");
+    EXPECT_EQ(timer().level, 3);
+}
+
+TEST_F(MyTimerTest, theLabelTurnsRedJustBelowTenSecondsAndStaysRed) {
+    loadWithTimer(std::vector<float>(10, 10.5f), 0);
+    frames(1, 0.5f);
+    EXPECT_FLOAT_EQ(timer().textCount, 10.0f);
+    EXPECT_EQ(colour(), kGreen) << "at exactly 10 s the scene's colour stays";
+    frames(1, 0.25f);
+    EXPECT_EQ(colour(), MyTimer::kRed);
+    object("Timer").setActive(false);
+    object("Timer").setActive(true);
+    frames(1);
+    EXPECT_GT(timer().textCount, 10.0f);
+    EXPECT_EQ(colour(), MyTimer::kRed) << "nothing sets the colour back";
+}
+
+TEST_F(MyTimerTest, runningOutReportsOneFailureAlthoughTheLabelIsSetEveryFrame) {
+    loadWithTimer(std::vector<float>(10, 1), 5);
+    frames(1, 0.5f);
+    EXPECT_EQ(text(), "0:1");
+    EXPECT_EQ(failures(), 0u);
+    frames(1, 0.5f);
+    EXPECT_EQ(text(), "0:0");
+    EXPECT_TRUE(timer().setval);
+    EXPECT_EQ(failures(), 1u) << "reported in the frame the time ran out";
+    component<TextLabel>("Timer").text = "changed";
+    frames(30);
+    EXPECT_EQ(text(), "0:0");
+    EXPECT_EQ(failures(), 1u);
+    frames(31);
+    EXPECT_TRUE(active("Canvas/GameOverPanel")) << "the game-over panel follows 1 s later";
+    frames(120);
+    EXPECT_EQ(failures(), 0u) << "never reported again";
+    EXPECT_LT(timer().textCount, -2.0f) << "the count goes on below zero";
+}
+
+TEST_F(MyTimerTest, enablingAgainRestartsTheFullTimeWithoutASecondFailure) {
+    loadWithTimer(std::vector<float>(10, 1), 2);
+    frames(2, 0.5f);
+    frames(70);
+    ASSERT_TRUE(active("Canvas/GameOverPanel"));
+    object("Canvas/GameOverPanel").setActive(false);
+
+    object("Timer").setActive(false);
+    frames(5);
+    object("Timer").setActive(true);
+    EXPECT_FLOAT_EQ(timer().textCount, 1);
+    frames(1, 0.5f);
+    EXPECT_EQ(text(), "0:1");
+    frames(1, 0.5f);
+    EXPECT_EQ(text(), "0:0");
+    EXPECT_EQ(failures(), 0u);
+    frames(70);
+    EXPECT_FALSE(active("Canvas/GameOverPanel"));
+}
+
+TEST_F(MyTimerTest, aStoredActivityWithoutATimeWarnsAndShowsNoCountdown) {
+    struct Case {
+        int activity;
+        std::size_t entries;
+    };
+    for (const Case c : {Case{12, 10}, Case{-1, 10}, Case{5, 3}}) {
+        loadWithTimer(std::vector<float>(c.entries, 1), c.activity, false);
+        EXPECT_EQ(log.texts(LogLevel::Warning).size(), 1u) << c.activity;
+        frames(120);
+        EXPECT_EQ(text(), "--") << c.activity;
+        EXPECT_FALSE(timer().setval);
+        EXPECT_TRUE(errors().empty());
+        log.clear();
+    }
+}
+
+} // namespace
+} // namespace errands::testing

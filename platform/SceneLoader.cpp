@@ -4,6 +4,7 @@
 #include "platform/Log.h"
 #include "platform/SceneObject.h"
 
+#include <deque>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -78,7 +79,9 @@ struct PendingComponent {
     Component* component;
     const Json* data;
     std::string objectPath;
+    SceneObject* object;
 };
+constexpr int kMaxPrefabDepth = 8;
 } // namespace
 
 class SceneLoader::Builder {
@@ -92,10 +95,65 @@ public:
         throw SceneError(label_ + ": object \"" + objectPath + "\": " + what);
     }
 
-    void buildObject(const Json& j, SceneObject* parent, const std::string& parentPath, std::size_t index) {
+    // An entry {"prefab": "Name", ...} stands for the object in <assets>/prefabs/Name.json; the entry's own name,
+    // tag, active flag and transform replace the prefab's, and its components and children are added to it.
+    const Json& expandPrefab(const Json& entry, const std::string& where, int depth) {
+        if (depth >= kMaxPrefabDepth) {
+            fail(where, "prefabs nested more than " + std::to_string(kMaxPrefabDepth) + " deep");
+        }
+        const Json& nameJson = entry["prefab"];
+        if (!nameJson.is_string()) {
+            fail(where, "\"prefab\" must be a prefab name");
+        }
+        const std::string name = nameJson.get<std::string>();
+        const std::filesystem::path file = engine_.assets().root() / "prefabs" / (name + ".json");
+        Json merged;
+        try {
+            std::ifstream in(file);
+            if (!in) {
+                fail(where, "no prefab \"" + name + "\" (looked for " + file.string() + ")");
+            }
+            merged = Json::parse(in, nullptr, true, true);
+        } catch (const Json::parse_error& e) {
+            fail(where, "prefab " + file.string() + ": " + e.what());
+        }
+        if (!merged.is_object()) {
+            fail(where, "prefab " + file.string() + " must hold one object description");
+        }
+        if (merged.contains("prefab")) {
+            merged = expandPrefab(merged, where, depth + 1);
+        }
+        static const std::set<std::string> replaced = {"name", "tag", "active", "position", "rotation", "scale"};
+        for (auto it = entry.begin(); it != entry.end(); ++it) {
+            if (it.key() == "prefab") {
+                continue;
+            }
+            if (it.key() == "components" || it.key() == "children") {
+                if (!it->is_array()) {
+                    fail(where, "\"" + it.key() + "\" must be an array");
+                }
+                Json& list = merged[it.key()];
+                if (!list.is_array()) {
+                    list = Json::array();
+                }
+                for (const auto& item : *it) {
+                    list.push_back(item);
+                }
+            } else if (replaced.count(it.key())) {
+                merged[it.key()] = *it;
+            } else {
+                fail(where, "unknown key \"" + it.key() + "\"");
+            }
+        }
+        return prefabs_.emplace_back(std::move(merged));
+    }
+
+    void buildObject(const Json& entry, SceneObject* parent, const std::string& parentPath, std::size_t index,
+                     int depth = 0) {
         std::string where = parentPath.empty() ? std::string() : parentPath + "/";
         where += "#";
         where += std::to_string(index);
+        const Json& j = entry.is_object() && entry.contains("prefab") ? expandPrefab(entry, where, depth) : entry;
         if (!j.is_object()) {
             fail(where, "expected an object description, got " + jsonKind(j));
         }
@@ -162,7 +220,7 @@ public:
                     fail(path, "unknown component type \"" + typeName + "\"");
                 }
                 Component& c = o.adoptComponent(type->create(), *type);
-                pending_.push_back({&c, &cj, path});
+                pending_.push_back({&c, &cj, path, &o});
             }
         }
         if (auto it = j.find("children"); it != j.end()) {
@@ -170,13 +228,12 @@ public:
                 fail(path, "\"children\" must be an array");
             }
             for (std::size_t i = 0; i < it->size(); ++i) {
-                buildObject((*it)[i], &o, path, i);
+                buildObject((*it)[i], &o, path, i, depth);
             }
         }
     }
 
     SceneObject* resolve(std::string_view path, std::string& error) const {
-        std::vector<SceneObject*> matches;
         std::vector<std::string_view> parts;
         std::size_t begin = 0;
         while (true) {
@@ -187,15 +244,34 @@ public:
             }
             begin = end + 1;
         }
-        std::vector<SceneObject*> level;
-        for (auto* r : out_.roots) {
-            if (r->name() == parts[0]) {
-                level.push_back(r);
-            }
+        // nullptr in `level` stands for the scene root, whose children are the root objects.
+        std::vector<SceneObject*> level{nullptr};
+        if (parts[0] == "." || parts[0] == "..") {
+            // Relative to the object that holds the component: "./Hand", "../Door", "."
+            level = {base_};
         }
-        for (std::size_t i = 1; i < parts.size(); ++i) {
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            if (parts[i] == ".") {
+                continue;
+            }
+            if (parts[i] == "..") {
+                if (level.size() != 1 || !level.front()) {
+                    error = "path \"" + std::string(path) + "\" goes above the scene root";
+                    return nullptr;
+                }
+                level = {level.front()->parent()};
+                continue;
+            }
             std::vector<SceneObject*> next;
             for (auto* o : level) {
+                if (!o) {
+                    for (auto* r : out_.roots) {
+                        if (r->name() == parts[i]) {
+                            next.push_back(r);
+                        }
+                    }
+                    continue;
+                }
                 for (int k = 0; k < o->childCount(); ++k) {
                     if (o->child(k)->name() == parts[i]) {
                         next.push_back(o->child(k));
@@ -203,6 +279,10 @@ public:
                 }
             }
             level = std::move(next);
+        }
+        if (level.size() == 1 && !level.front()) {
+            error = "path \"" + std::string(path) + "\" names the scene root, not an object";
+            return nullptr;
         }
         if (level.empty()) {
             error = "no object at path \"" + std::string(path) + "\"";
@@ -220,6 +300,7 @@ public:
         for (const auto& pending : pending_) {
             Component& c = *pending.component;
             const TypeInfo& type = c.type();
+            base_ = pending.object;
             ctx.setObjectPath(pending.objectPath);
             ctx.setComponent(type.name);
             for (auto it = pending.data->begin(); it != pending.data->end(); ++it) {
@@ -248,6 +329,8 @@ private:
     const std::string& label_;
     StagedScene& out_;
     std::vector<PendingComponent> pending_;
+    std::deque<Json> prefabs_; // expanded prefab entries; pending_ points into them
+    SceneObject* base_ = nullptr;
 };
 
 StagedScene SceneLoader::build(Engine& engine, const Json& data, const std::string& label, std::string sceneName) {

@@ -3,6 +3,10 @@
 
 #include "platform/SingleInstance.h"
 
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
 namespace errands::testing {
 namespace {
 
@@ -170,6 +174,37 @@ TEST_F(SceneLoaderTest, aBadSceneFileIsRejectedWithFileObjectAndNameAndNothingIs
         EXPECT_EQ(engine.activeScene(), "One");
         EXPECT_EQ(engine.objectCount(), count);
     }
+}
+
+TEST_F(SceneLoaderTest, aPrefabIsExpandedWithItsOverridesAndRelativePathsResolveFromTheComponentsObject) {
+    const auto root = std::filesystem::temp_directory_path() / ("errands-prefabs-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "prefabs");
+    std::ofstream(root / "prefabs" / "Crate.json") << R"({"name": "Crate", "tag": "Box",
+        "components": [{"type": "Probe", "target": "./Lid", "items": [".", "./Lid/..", "../Shelf"]}],
+        "children": [{"name": "Lid"}]})";
+    std::ofstream(root / "prefabs" / "BigCrate.json") << R"({"prefab": "Crate", "scale": [2, 2, 2]})";
+    engine.assets().setRoot(root);
+    addScene("P", R"({"objects": [{"name": "Shelf"},
+        {"prefab": "Crate", "name": "First", "position": [1, 0, 0], "children": [{"name": "Label"}]},
+        {"prefab": "BigCrate", "name": "Second"}]})");
+    loadNow("P");
+    ASSERT_TRUE(errors().empty()) << errors()[0];
+    auto& first = component<Probe>("First");
+    EXPECT_EQ(first.target.get(), &object("First/Lid"));
+    EXPECT_EQ(first.items[0].get(), &object("First"));
+    EXPECT_EQ(first.items[1].get(), &object("First"));
+    EXPECT_EQ(first.items[2].get(), &object("Shelf"));
+    EXPECT_TRUE(object("First").compareTag("Box"));
+    EXPECT_TRUE(engine.findPath("First/Label"));
+    EXPECT_TRUE(nearlyEqual(object("First").position(), {1, 0, 0}));
+    EXPECT_EQ(component<Probe>("Second").target.get(), &object("Second/Lid"));
+    EXPECT_TRUE(nearlyEqual(object("Second").localScale(), {2, 2, 2}));
+
+    addScene("Missing", R"({"objects": [{"prefab": "Barrel", "name": "B"}]})");
+    loadNow("Missing");
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_NE(errors()[0].find("object \"#0\": no prefab \"Barrel\""), std::string::npos) << errors()[0];
+    std::filesystem::remove_all(root);
 }
 
 TEST_F(SceneLoaderTest, unloadRemovesTheSceneButNotTheSurvivors) {

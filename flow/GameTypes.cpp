@@ -1,6 +1,7 @@
 #include "flow/GameTypes.h"
 
 #include "activities/ActivityTypes.h"
+#include "shopping/ShoppingTypes.h"
 #include "ads/AdTypes.h"
 #include "flow/GameManager.h"
 #include "flow/InternetChecker.h"
@@ -35,6 +36,7 @@ void registerGameTypes(TypeRegistry& registry) {
     registerActivityTypes(registry);
     registerPlayerTypes(registry);
     registerAdTypes(registry);
+    registerShoppingTypes(registry);
 }
 
 } // namespace errands

@@ -62,6 +62,8 @@ public:
     const std::vector<Item>& lastItems() const { return items_; }
     // Whether the pointer was over something of the HUD that takes it (so it is no tap on the world).
     bool pointerOverControl() const { return pointerOverControl_; }
+    // Whether something of the last frame's HUD takes the pointer at that point of the display.
+    bool catchesPointerAt(float x, float y) const;
 
     // A full-screen message with a close control (for what the ad networks do not show themselves). Replaces the
     // previous one; onClose runs (with the overlay gone) when the player closes it.
@@ -106,9 +108,9 @@ private:
     void drawButton(const Item& item, const Button& button, bool hovered);
     void drawToggle(const Item& item, const Toggle& toggle, bool hovered);
     void drawField(const Item& item, const InputField& field, bool covered);
-    void drawOverlay(bool hovered);
+    void drawOverlay();
     void drawJoystick();
-    void drawFrameTime(float frameSeconds);
+    void drawFrameTime();
     bool joystickWanted() const;
     bool pressedAndReleasedOn(const void* identity, bool hovered);
 

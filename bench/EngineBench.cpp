@@ -4,6 +4,8 @@
 #include "platform/Log.h"
 #include "platform/Task.h"
 
+#include "ScenarioRandom.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -14,17 +16,10 @@
 namespace errands {
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-
-std::uint32_t lcg(std::uint32_t s) {
-    return s * 1664525u + 1013904223u;
-}
-std::uint32_t seedOf(std::uint32_t i) {
-    return i * 2654435761u + 12345u;
-}
-double unit(std::uint32_t s) {
-    return s / 4294967296.0;
-}
+using bench::kFrame;
+using bench::lcg;
+using bench::seedOf;
+using bench::unit;
 
 class Toggler : public Component {
 public:

@@ -6,6 +6,8 @@
 #include "platform/Log.h"
 #include "platform/RigidBody.h"
 
+#include "ScenarioRandom.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -18,21 +20,15 @@
 namespace errands {
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kVolumes = 500;
 constexpr int kBodies = 50;
 constexpr float kWidth = 100;
 constexpr float kDepth = 80;
 
-std::uint32_t lcg(std::uint32_t s) {
-    return s * 1664525u + 1013904223u;
-}
-std::uint32_t seedOf(std::uint32_t i) {
-    return i * 2654435761u + 12345u;
-}
-double unit(std::uint32_t s) {
-    return s / 4294967296.0;
-}
+using bench::kFrame;
+using bench::lcg;
+using bench::seedOf;
+using bench::unit;
 
 // Sits on each volume and counts what it is told.
 class VolumeCounter : public Component {

@@ -8,14 +8,24 @@
 
 namespace errands {
 
-void AdRequest::standard() {
+namespace {
+void fireAndForget(void (*request)(), const char* what) {
     try {
-        AddsCalling::Show_Ads();
+        request();
     } catch (const std::exception& e) {
-        Log::warning(std::string("standard ad request failed: ") + e.what());
+        Log::warning(std::string(what) + " ad request failed: " + e.what());
     } catch (...) {
-        Log::warning("standard ad request failed");
+        Log::warning(std::string(what) + " ad request failed");
     }
+}
+} // namespace
+
+void AdRequest::standard() {
+    fireAndForget(&AddsCalling::Show_Ads, "standard");
+}
+
+void AdRequest::rewarded() {
+    fireAndForget(&AddsCalling::Show_Rewarded_Ads, "rewarded");
 }
 
 } // namespace errands

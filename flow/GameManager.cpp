@@ -2,7 +2,7 @@
 
 #include "activities/ActivityManager.h"
 #include "activities/TimelineManager.h"
-#include "ads/AddsCalling.h"
+#include "flow/AdRequest.h"
 #include "flow/LoadingSequence.h"
 #include "flow/PlayerPrefsManager.h"
 #include "flow/SaveManager.h"
@@ -75,13 +75,7 @@ void GameManager::Skip_Yes() {
     }
     loadScene("Game Play");
     // The skip never depends on the ad.
-    try {
-        AddsCalling::Show_Rewarded_Ads();
-    } catch (const std::exception& e) {
-        Log::warning(std::string("rewarded ad request failed: ") + e.what());
-    } catch (...) {
-        Log::warning("rewarded ad request failed");
-    }
+    AdRequest::rewarded();
 }
 
 void GameManager::Next() {

@@ -1,4 +1,5 @@
 // The game executable: sets up the engine, loads the first scene of the build list and runs frames.
+#include "app/WindowedRun.h"
 #include "flow/GameTypes.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -16,13 +17,15 @@ struct Options {
     std::optional<std::filesystem::path> prefs;
     std::optional<std::filesystem::path> assets;
     int frames = 300;
+    errands::WindowedRun run;
 };
 
 void usage() {
-    std::puts("usage: errands [--prefs FILE] [--assets DIR] [--frames N]\n"
+    std::puts("usage: errands [--prefs FILE] [--assets DIR] [--frames N] [window options]\n"
               "  --prefs FILE   where progress is saved (default: $XDG_DATA_HOME/family-errands/prefs.sqlite)\n"
               "  --assets DIR   the game's assets folder (default: the build's assets)\n"
               "  --frames N     frames to run headless at 60 per second (default 300)");
+    std::puts(errands::WindowedRun::usage());
 }
 
 std::optional<Options> parse(int argc, char** argv) {
@@ -51,6 +54,11 @@ std::optional<Options> parse(int argc, char** argv) {
                 return std::nullopt;
             }
             o.frames = std::atoi(v);
+            o.run.frames = o.frames;
+        } else if (o.run.readOption(argc, argv, i)) {
+            if (o.run.bad) {
+                return std::nullopt;
+            }
         } else {
             return std::nullopt;
         }
@@ -83,9 +91,16 @@ int main(int argc, char** argv) {
         Log::error("the build list " + buildList.string() + " names no scene");
         return 1;
     }
+    std::string first;
+    if (!options->run.prepare(engine, names.front(), first)) {
+        return 2;
+    }
+    if (const auto code = options->run.run(engine, first)) {
+        return *code;
+    }
     Log::info("The front end runs but \"Game Play\" is not built yet: running headless from the scene \"" +
-              names.front() + "\" for " + std::to_string(options->frames) + " frames.");
-    engine.loadScene(names.front());
+              first + "\" for " + std::to_string(options->frames) + " frames.");
+    engine.loadScene(first);
     for (int i = 0; i < options->frames && !engine.device().quitRequested(); ++i) {
         engine.step(1.0f / 60.0f);
     }

@@ -310,7 +310,7 @@ void HudRenderer::build(float width, float height, float frameSeconds) {
 
     // Who gets the pointer: the last element under it that catches it.
     const ImGuiIO& io = ImGui::GetIO();
-    const bool pointerKnown = io.MousePos.x > -FLT_MAX / 2 && io.MousePos.y > -FLT_MAX / 2;
+    const bool pointerKnown = pointerSeen_ && io.MousePos.x > -FLT_MAX / 2 && io.MousePos.y > -FLT_MAX / 2;
     int top = -1;
     if (pointerKnown) {
         for (int i = static_cast<int>(items_.size()) - 1; i >= 0; --i) {

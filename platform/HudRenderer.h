@@ -75,6 +75,9 @@ public:
     // while it is held. By default it appears once a touch was seen, while something in the world can be steered.
     void setJoystickMode(JoystickMode mode) { joystickMode_ = mode; }
     void noteTouch() { touchSeen_ = true; }
+    // The pointer has moved or pressed since the window opened: until then the HUD shows no hover, so a picture
+    // does not depend on where the desktop's pointer happened to rest.
+    void notePointer() { pointerSeen_ = true; }
 
     void toggleFrameTime() { showFrameTime_ = !showFrameTime_; }
     bool frameTimeShown() const { return showFrameTime_; }
@@ -126,6 +129,7 @@ private:
     Overlay overlay_;
     JoystickMode joystickMode_ = JoystickMode::AfterTouch;
     bool touchSeen_ = false;
+    bool pointerSeen_ = false;
     bool joystickHeld_ = false;
     bool showFrameTime_ = false;
     float frameAverage_ = 0;

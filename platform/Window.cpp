@@ -138,7 +138,9 @@ bool Window::open(const WindowOptions& options) {
     SDL_GL_MakeCurrent(window, context);
     vsync_ = options.vsync;
     if (SDL_GL_SetSwapInterval(vsync_ ? 1 : 0) != 0 && vsync_) {
-        Log::warning(std::string("window: no vsync (") + SDL_GetError() + ")");
+        // Virtual displays (Xvfb) have no refresh to wait for.
+        Log::info(std::string("window: no vsync here (") + SDL_GetError() + ")");
+        vsync_ = false;
     }
 
     IMGUI_CHECKVERSION();
@@ -258,6 +260,16 @@ void Window::handle(const void* sdlEvent) {
         }
     };
 
+    switch (e.type) {
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+        hud_->notePointer();
+        break;
+    default:
+        break;
+    }
     switch (e.type) {
     case SDL_QUIT:
         engine_.device().quit();

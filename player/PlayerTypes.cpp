@@ -1,8 +1,13 @@
 #include "player/PlayerTypes.h"
 
 #include "player/AnimatedSprites.h"
+#include "player/BallMsgPnalEvents.h"
+#include "player/BallPurchase.h"
+#include "player/CarTrigger.h"
+#include "player/CharacterSelection.h"
 #include "player/ParticleDestroyer.h"
 #include "player/Rotator.h"
+#include "player/ThirdPersonCharacter.h"
 #include "player/Trails.h"
 #include "player/openclosesecuritybox.h"
 #include "player/openclosesejail.h"
@@ -18,6 +23,11 @@ void registerPlayerTypes(TypeRegistry& registry) {
     registry.add<Trails>("Trails");
     registry.add<Rotator>("Rotator");
     registry.add<ParticleDestroyer>("ParticleDestroyer");
+    registry.add<ThirdPersonCharacter>("ThirdPersonCharacter");
+    registry.add<CarTrigger>("CarTrigger");
+    registry.add<CharacterSelection>("CharacterSelection");
+    registry.add<BallPurchase>("BallPurchase");
+    registry.add<BallMsgPnalEvents>("BallMsgPnalEvents");
 }
 
 } // namespace errands

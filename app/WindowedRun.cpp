@@ -1,0 +1,136 @@
+#include "app/WindowedRun.h"
+
+#include "flow/PlayerPrefsManager.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Window.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <string_view>
+
+namespace errands {
+
+namespace {
+
+std::optional<int> number(const char* text) {
+    if (!text || !*text) {
+        return std::nullopt;
+    }
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (*end != '\0' || v < -1000000 || v > 1000000) {
+        return std::nullopt;
+    }
+    return static_cast<int>(v);
+}
+
+} // namespace
+
+const char* WindowedRun::usage() {
+    return "  --window          open a window (the default when $DISPLAY or $WAYLAND_DISPLAY is set)\n"
+           "  --headless        run without a window\n"
+           "  --no-vsync        do not wait for the display's refresh (to measure)\n"
+           "  --screenshot FILE after the frames (--frames, default 60) write the window to a PNG file and stop\n"
+           "  --scene NAME      start from this scene of the build list instead of the first\n"
+           "  --activity K      save K (0 to 9) as the current activity before starting";
+}
+
+bool WindowedRun::readOption(int argc, char** argv, int& i) {
+    const std::string_view a = argv[i];
+    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    if (a == "--window") {
+        mode = Mode::Window;
+    } else if (a == "--headless") {
+        mode = Mode::Headless;
+    } else if (a == "--no-vsync") {
+        vsync = false;
+    } else if (a == "--screenshot") {
+        const char* v = value();
+        bad = bad || !v || !*v;
+        if (v) {
+            screenshot = v;
+        }
+    } else if (a == "--scene") {
+        const char* v = value();
+        bad = bad || !v || !*v;
+        if (v) {
+            scene = v;
+        }
+    } else if (a == "--activity") {
+        // The game indexes its tables with the saved activity: only its own range is taken.
+        const auto k = number(value());
+        bad = bad || !k || *k < 0 || *k > 9;
+        activity = k;
+    } else {
+        return false;
+    }
+    // A screenshot is taken from a window.
+    bad = bad || (screenshot && mode == Mode::Headless);
+    return true;
+}
+
+bool WindowedRun::prepare(Engine& engine, const std::string& defaultScene, std::string& firstScene) const {
+    firstScene = scene.value_or(defaultScene);
+    const auto names = engine.scenes().names();
+    if (std::find(names.begin(), names.end(), firstScene) == names.end()) {
+        Log::error("there is no scene \"" + firstScene + "\" in the build list");
+        return false;
+    }
+    if (activity) {
+        PlayerPrefsManager::ActivityPref(*activity);
+    }
+    return true;
+}
+
+std::optional<int> WindowedRun::run(Engine& engine, const std::string& firstScene) const {
+    const bool required = mode == Mode::Window || screenshot;
+    if (mode == Mode::Headless) {
+        return std::nullopt;
+    }
+    if (!required && !Window::displayNamed()) {
+        Log::info("No display ($DISPLAY and $WAYLAND_DISPLAY are unset): running headless.");
+        return std::nullopt;
+    }
+    Window window(engine);
+    WindowOptions windowOptions;
+    windowOptions.vsync = vsync;
+    if (!window.open(windowOptions)) {
+        if (required) {
+            Log::error(screenshot ? "no window for the screenshot" : "no window (asked for with --window)");
+            return 1;
+        }
+        Log::warning("No window opened: running headless.");
+        return std::nullopt;
+    }
+
+    engine.loadScene(firstScene);
+    const std::optional<int> limit = screenshot ? std::optional<int>(frames.value_or(60)) : frames;
+    // Counted frames run at a fixed rate, so a screenshot shows the same moment on every machine.
+    const bool fixedRate = limit.has_value();
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    for (int frame = 0; !limit || frame < *limit; ++frame) {
+        window.pumpEvents();
+        if (engine.device().quitRequested()) {
+            break;
+        }
+        const auto now = Clock::now();
+        const float real = std::chrono::duration<float>(now - last).count();
+        last = now;
+        // A long stall (a dragged window, a debugger) is not game time.
+        const float dt = fixedRate ? 1.0f / 60.0f : std::clamp(real, 0.0f, 0.1f);
+        engine.step(dt);
+        window.draw(real);
+        if (screenshot && frame + 1 == *limit && !window.saveScreenshot(*screenshot)) {
+            return 1;
+        }
+        window.present();
+    }
+    Log::info("Ran " + std::to_string(engine.time().frameCount()) + " frames in a window; last scene \"" +
+              engine.activeScene() + "\".");
+    return 0;
+}
+
+} // namespace errands

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace errands {
+
+class Engine;
+
+// How the app runs: in a window or headless, from which scene, and whether it leaves a screenshot.
+struct WindowedRun {
+    enum class Mode { Auto, Window, Headless };
+
+    // Auto: a window when a display is named and the window opens, else headless (saying so).
+    Mode mode = Mode::Auto;
+    bool vsync = true;
+    // Written after the last of `frames` frames (which then run at a fixed 60 per second); needs a window.
+    std::optional<std::filesystem::path> screenshot;
+    // In a window: stop after this many frames (otherwise run until the player quits).
+    std::optional<int> frames;
+    // The first scene; the build list's first when unset.
+    std::optional<std::string> scene;
+    // Saved as the current activity before the first scene loads.
+    std::optional<int> activity;
+    // An option of these was given with a missing or wrong value.
+    bool bad = false;
+
+    static const char* usage();
+    // Takes argv[i] if it is one of these options (moving i past its value); false if it is none of them.
+    bool readOption(int argc, char** argv, int& i);
+    // Saves the activity and chooses the first scene (`defaultScene` unless one was asked for). False, logged, when
+    // the scene asked for is not in the build list.
+    bool prepare(Engine& engine, const std::string& defaultScene, std::string& firstScene) const;
+    // In a window, when one is wanted and opens: loads the first scene and runs frames until the player quits or
+    // `frames` are done, then writes the screenshot. Returns the exit code; nullopt means run headless instead
+    // (the reason is in the log).
+    std::optional<int> run(Engine& engine, const std::string& firstScene) const;
+};
+
+} // namespace errands

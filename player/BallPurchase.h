@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/Collider.h"
+#include "platform/Ref.h"
+#include "platform/SceneEvent.h"
+#include "platform/Task.h"
+#include "platform/TypeRegistry.h"
+
+namespace errands {
+
+// The sports shop's trigger zone: every time the mother walks in it runs the scene's entry actions and shows the
+// ball selection panel a second later.
+class BallPurchase : public Component {
+public:
+    static constexpr float kPanelDelay = 1;
+
+    Ref<SceneObject> ballPnal;
+    Ref<SceneObject> childPostion;
+    SceneEvent OnEnter;
+
+    // Puts the child at the marker; an action for scene events.
+    void SetPlayerPositionAndRotation(Ref<SceneObject> ChildrenPosition);
+
+    static void describe(TypeBuilder<BallPurchase>& t);
+
+protected:
+    void onTriggerEnter(Collider& other) override;
+
+private:
+    Task WaitBallPnalShow();
+};
+
+} // namespace errands

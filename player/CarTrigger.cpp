@@ -1,0 +1,104 @@
+#include "player/CarTrigger.h"
+
+#include "platform/RigidBody.h"
+#include "platform/SceneObject.h"
+#include "platform/VehicleInput.h"
+
+namespace errands {
+
+namespace {
+constexpr float kControlsGap = 0.5f;
+constexpr float kInputOffAgain = 1.0f;
+} // namespace
+
+VehicleInput& CarTrigger::carInput() const {
+    auto* input = car->getComponent<VehicleInput>();
+    if (!input) {
+        throw MissingReference("the car \"" + car->path() + "\" has no VehicleInput");
+    }
+    return *input;
+}
+
+RigidBody& CarTrigger::carBody() const {
+    auto* body = car->getComponent<RigidBody>();
+    if (!body) {
+        throw MissingReference("the car \"" + car->path() + "\" has no RigidBody");
+    }
+    return *body;
+}
+
+void CarTrigger::onTriggerEnter(Collider& other) {
+    if (other.object().compareTag("Player")) {
+        EnterButton->object().setActive(true);
+    }
+}
+
+void CarTrigger::onTriggerLeave(Collider& other) {
+    if (other.object().compareTag("Player")) {
+        EnterButton->object().setActive(false);
+    }
+}
+
+void CarTrigger::Enter() {
+    PlayCam->setActive(false);
+    Player->setActive(false);
+    VehCam->setActive(true);
+    DummyPlayer->setActive(true);
+    startTask("WaitEnter", WaitEnter());
+    EnterButton->object().setActive(false);
+    Partical->setActive(false);
+    ExitBtn->object().setActive(true);
+    carInput().setEnabled(true);
+    carBody().isKinematic = false;
+}
+
+void CarTrigger::Exit() {
+    VehCam->setActive(false);
+    startTask("WaitExit", WaitExit());
+    PlayCam->setActive(true);
+    Player->setActive(true);
+    DummyPlayer->setActive(false);
+    ExitBtn->object().setActive(false);
+    Partical->setActive(true);
+    Player->setPositionAndRotation(PlayerPosition->position(), PlayerPosition->rotation());
+    carBody().isKinematic = true;
+    startTask("Wait", Wait());
+}
+
+// Neither set of controls is shown for the gap, so a held stick does not carry over into the other mode.
+Task CarTrigger::WaitEnter() {
+    PlayerControl->setActive(false);
+    carInput().setEnabled(true);
+    co_await waitSeconds(kControlsGap);
+    CarControl->setActive(true);
+}
+
+Task CarTrigger::WaitExit() {
+    CarControl->setActive(false);
+    carInput().setEnabled(false);
+    co_await waitSeconds(kControlsGap);
+    PlayerControl->setActive(true);
+}
+
+Task CarTrigger::Wait() {
+    co_await waitSeconds(kInputOffAgain);
+    carInput().setEnabled(false);
+}
+
+void CarTrigger::describe(TypeBuilder<CarTrigger>& t) {
+    t.field("EnterButton", &CarTrigger::EnterButton)
+        .field("ExitBtn", &CarTrigger::ExitBtn)
+        .field("PlayCam", &CarTrigger::PlayCam)
+        .field("VehCam", &CarTrigger::VehCam)
+        .field("DummyPlayer", &CarTrigger::DummyPlayer)
+        .field("Player", &CarTrigger::Player)
+        .field("Partical", &CarTrigger::Partical)
+        .field("PlayerControl", &CarTrigger::PlayerControl)
+        .field("CarControl", &CarTrigger::CarControl)
+        .field("car", &CarTrigger::car)
+        .field("PlayerPosition", &CarTrigger::PlayerPosition)
+        .op("Enter", &CarTrigger::Enter)
+        .op("Exit", &CarTrigger::Exit);
+}
+
+} // namespace errands

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/Animator.h"
+#include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/Task.h"
+#include "platform/TypeRegistry.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace errands {
+
+// The sports shop's choice of a ball: the son's figures (its object's children; the first stands for no choice),
+// the figure of the chosen ball with that ball taken off the display, the confirmation, the dance, and the way
+// back to walking with the ATM zone switched on.
+class CharacterSelection : public Component {
+public:
+    static constexpr int kBalls = 4;
+
+    Ref<SceneObject> MomPlayer;
+    Ref<SceneObject> AtmTrigger;
+    Ref<SceneObject> PCam;
+    Ref<SceneObject> Cam;
+    Ref<SceneObject> BallColld;
+    Ref<SceneObject> AtmDialouge;
+    Ref<SceneObject> BallMsgPnal;
+    Ref<SceneObject> ballPnal;
+    Ref<SceneObject> FootBall;   // ball 1
+    Ref<SceneObject> RugbyBall;  // ball 3
+    Ref<SceneObject> BasketBall; // ball 2
+    Ref<SceneObject> TennisBall; // ball 4
+    Ref<Animator> Anim, Anim1, Anim2, Anim3; // balls 1 to 4
+    Ref<SceneObject> BoyDance; // its animator's bool "Happy" starts the dance
+    Ref<SceneObject> danceboy;
+
+    // 1 to 4 show that ball's figure; 0 hides the figure shown.
+    void Select(std::int32_t index);
+    void WaitMsgPnal();
+    void MsgPnal_Yes();
+    void MsgPnal_No();
+
+    // The figure shown, as an index into the children collected at the start.
+    std::int32_t selectedIndex() const { return SelectIndex; }
+
+    static void describe(TypeBuilder<CharacterSelection>& t);
+
+protected:
+    void start() override;
+
+private:
+    Task BoyDance1();
+    Task ATMTRigger();
+
+    std::vector<Ref<SceneObject>> Models;
+    std::int32_t SelectIndex = 0;
+};
+
+} // namespace errands

@@ -1,0 +1,43 @@
+#include "player/ThirdPersonCharacter.h"
+
+#include "platform/Animator.h"
+#include "platform/Ref.h"
+#include "platform/SceneObject.h"
+
+namespace errands {
+
+Animator& ThirdPersonCharacter::requireAnimator() const {
+    Animator* a = animator();
+    if (!a) {
+        throw MissingReference("the character \"" + object().path() + "\" has no Animator");
+    }
+    return *a;
+}
+
+void ThirdPersonCharacter::Run(bool RunStatus) {
+    requireAnimator().setBool("Run", RunStatus);
+}
+
+void ThirdPersonCharacter::UpperHandOn() {
+    requireAnimator().setLayerWeight(kUpperHandLayer, 1.0f);
+}
+
+void ThirdPersonCharacter::UpperHandOff() {
+    requireAnimator().setLayerWeight(kUpperHandLayer, 0.0f);
+}
+
+float ThirdPersonCharacter::moveSpeed() const {
+    const Animator* a = animator();
+    const bool running = a && a->hasParameter("Run") && a->getBool("Run");
+    return running ? runSpeed : walkSpeed;
+}
+
+void ThirdPersonCharacter::describe(TypeBuilder<ThirdPersonCharacter>& t) {
+    t.base<CharacterController>()
+        .field("runSpeed", &ThirdPersonCharacter::runSpeed)
+        .op("Run", &ThirdPersonCharacter::Run)
+        .op("UpperHandOn", &ThirdPersonCharacter::UpperHandOn)
+        .op("UpperHandOff", &ThirdPersonCharacter::UpperHandOff);
+}
+
+} // namespace errands

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/AssetLibrary.h"
+#include "platform/Collider.h"
+#include "platform/Material.h"
+#include "platform/Ref.h"
+#include "platform/Renderers.h"
+#include "platform/SceneEvent.h"
+#include "platform/Task.h"
+#include "platform/TypeRegistry.h"
+#include "platform/UiElements.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace errands {
+
+class ChangeClothesAnimation;
+
+// The clothes shop on its trigger volume: the mother walking in opens the cloth buttons after a pause, each button
+// changes the daughter's outfit through the change animation, and buying makes her dance and completes the
+// activity.
+class ClothesManager : public Component {
+public:
+    static constexpr float kPanelDelay = 4;
+    static constexpr float kCompleteDelay = 3;
+
+    // Taken from ChildrenRend when the component is created.
+    Ref<SkinnedMeshRenderer> Rend;
+    std::vector<Asset<Material>> Materials;
+    Ref<Button> Cloth1, Cloth2, Cloth3, Cloth4;
+    Ref<SceneObject> MaterialsPannel;
+    Ref<SceneObject> Messagepanel;
+    Ref<SceneObject> ChildrenRend;
+    Ref<SceneObject> Child;
+    SceneEvent OnEnter;
+    Ref<SceneObject> girlDance; // its animator's bool "Buy" starts the dance
+    Ref<ChangeClothesAnimation> clothesAnimation;
+
+    void ChangeRend(std::int32_t R);
+    void ChangeMaterials(std::int32_t R);
+    void SetPlayerPositionAndRotation(Ref<SceneObject> ChildrenPosition);
+    void Buy();
+    void Yes();
+    void No();
+
+    static void describe(TypeBuilder<ClothesManager>& t);
+
+protected:
+    void awake() override;
+    void onTriggerEnter(Collider& other) override;
+
+private:
+    Task WaitClotheTrigger();
+    // Logs a scene fault and returns false for an index outside Materials.
+    bool validCloth(std::int32_t R, const char* operation) const;
+};
+
+} // namespace errands

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+#include "platform/Ref.h"
+#include "platform/Task.h"
+#include "platform/TypeRegistry.h"
+
+namespace errands {
+
+// A loose object picked up with the mother's pick animation and let fall with the drop animation. Its rigid
+// body is expected kinematic and without gravity until the drop. It never lowers "Pick" or "Drop" itself.
+class Itoms : public Component {
+public:
+    Ref<SceneObject> PlayerHands;
+    Vec3 Pos;
+    Vec3 Rot; // Euler degrees
+    // Carries a RigidBody.
+    Ref<SceneObject> itom;
+    // Its animator plays the pick and the drop.
+    Ref<SceneObject> Player;
+
+    void Pick();
+    void Drop();
+
+    static void describe(TypeBuilder<Itoms>& t);
+
+private:
+    Task WaitPick();
+    Task WaitDrop();
+};
+
+} // namespace errands

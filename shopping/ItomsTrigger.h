@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/Collider.h"
+#include "platform/Component.h"
+#include "platform/Math.h"
+#include "platform/Ref.h"
+#include "platform/SceneEvent.h"
+#include "platform/Task.h"
+#include "platform/TypeRegistry.h"
+#include "platform/UiElements.h"
+
+namespace errands {
+
+// A shop item taken only while the mother pushes the trolley: it binds the shared pick and drop buttons to
+// itself, moves a carried copy into her hands, and after the drop shows the item in its place and fires TaskEnd.
+// It keeps no state: what is carried is what hangs under the hands, and who acts is who the buttons call.
+class ItomsTrigger : public Component {
+public:
+    // The shared HUD buttons; taken from GameManager when the scene starts.
+    Ref<Button> PickBtn;
+    Ref<Button> Dropbtn;
+    SceneEvent TaskEnd;
+    Ref<SceneObject> PlayerHands;
+    Vec3 Pos;
+    Vec3 Rot; // Euler degrees
+    Vec3 Scale;
+    // The marker over the item, with a BoxCollider and a ParticleEffect.
+    Ref<SceneObject> partical;
+    Ref<SceneObject> itom;
+    Ref<SceneObject> realitom;
+    Ref<SceneObject> Player;
+
+    // The pushed trolley, as the items recognise it under the mother.
+    static constexpr const char* kTrolleyName = "mesh_cart_01";
+
+    void Pick();
+    void Drop();
+
+    static void describe(TypeBuilder<ItomsTrigger>& t);
+
+protected:
+    void start() override;
+    void onTriggerEnter(Collider& other) override;
+    void onTriggerLeave(Collider& other) override;
+
+private:
+    Task WaitPick();
+    Task WaitDrop();
+};
+
+} // namespace errands

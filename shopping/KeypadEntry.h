@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/TypeRegistry.h"
+#include "platform/UiElements.h"
+
+#include <cstddef>
+#include <string>
+
+namespace errands {
+
+// The entry line both ATM keypads share: digits are appended to `value`, `txt` shows it, and an entry that grows
+// past kLongestEntry characters is thrown away on the next frame.
+class KeypadEntry : public Component {
+public:
+    static constexpr std::size_t kLongestEntry = 4;
+
+    Ref<TextLabel> txt;
+    // The characters entered so far.
+    std::string value;
+
+    // A keypad key, with its digit as a one-character string.
+    void Button(std::string Digit);
+    void ClearButton();
+
+protected:
+    template <class T> static void describeShared(TypeBuilder<T>& t) {
+        t.field("txt", &KeypadEntry::txt)
+            .op("Button", &KeypadEntry::Button)
+            .op("ClearButton", &KeypadEntry::ClearButton);
+    }
+
+    void update() override;
+    // What the debug log shows of the entry.
+    virtual std::string logged() const { return value; }
+};
+
+} // namespace errands

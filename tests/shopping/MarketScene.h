@@ -1,0 +1,143 @@
+#pragma once
+
+#include "support/GameplayScene.h"
+#include "support/Probe.h"
+
+#include "platform/Input.h"
+#include "platform/UiElements.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <string>
+
+namespace errands::testing {
+
+// The gameplay scene with the mother (the "Mother" prefab, as "Player"), a floor, the shared HUD buttons hidden
+// as the scene starts them, and a trolley parked ahead of her. She stands at the origin facing +z; goods and
+// zones are laid along +z. Scene events can report through the Probe on "Log".
+class MarketFixture : public GameplayFixture {
+protected:
+    using json = nlohmann::json;
+
+    MarketFixture() { Probe::registerType(); }
+
+    // The trolley "mesh_cart_01" at z with its trigger volume, pushed at 1 m ahead of her; its basket holds the
+    // inactive copies of the goods (realitom).
+    static json trolley(float z, json basket = json::array()) {
+        json zone = {{"type", "TrollyColliders"},
+                     {"Player", "Player"},
+                     {"Child", "mesh_cart_01"},
+                     {"Parent", "Player"},
+                     {"Pos", {0, 0, 1}},
+                     {"Rot", {0, 0, 0}},
+                     {"PlayerHands", "Player/Hand"},
+                     {"OnPick", say("trolley taken")},
+                     {"OnDrop", say("trolley left")}};
+        return {{"name", "mesh_cart_01"},
+                {"position", {0, 0, z}},
+                {"rotation", {0, 35, 0}},
+                {"components",
+                 {{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {0.8, 1.2, 0.8}}, {"center", {0, 0.6, 0}}},
+                  zone}},
+                {"children", {{{"name", "Basket"}, {"position", {0, 0.8, 0}}, {"children", basket}}}}};
+    }
+    // A shelf item's marker at z (a 1 m deep trigger volume with a particle effect) and its goods "<name>Goods"
+    // on the shelf; its final place is "mesh_cart_01/Basket/<name>".
+    static json shelfItem(const std::string& name, float z, Vec3 scale = {1, 1, 1}) {
+        json item = {{"type", "ItomsTrigger"},
+                     {"PlayerHands", "Player/Hand"},
+                     {"Pos", {0, 0.1, 0.05}},
+                     {"Rot", {0, 90, 0}},
+                     {"Scale", {scale.x, scale.y, scale.z}},
+                     {"partical", "Shelf/" + name},
+                     {"itom", "Shelf/" + name + "Goods"},
+                     {"realitom", "mesh_cart_01/Basket/" + name},
+                     {"Player", "Player"},
+                     {"TaskEnd", say("dropped " + name)}};
+        return {{"name", name},
+                {"position", {0.4, 0, z}},
+                {"components",
+                 {{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {1, 2, 1}}, {"center", {0, 1, 0}}},
+                  {{"type", "ParticleEffect"}},
+                  item}}};
+    }
+    static json goods(const std::string& name, float z) {
+        return {{"name", name + "Goods"}, {"position", {1.2, 1.0, z}}, {"rotation", {0, 0, 20}}};
+    }
+    static json basketCopy(const std::string& name) { return {{"name", name}, {"active", false}}; }
+    // The shelf holds the items' markers and goods.
+    static json shelf(json items) { return {{"name", "Shelf"}, {"children", std::move(items)}}; }
+    static json say(const std::string& what) {
+        return json::array({{{"target", "Log"}, {"component", "Probe"}, {"op", "Say"}, {"arg", what}}});
+    }
+
+    // Starts "Game Play" with `extra` root objects added, and lets the mother settle on the floor.
+    void startMarket(const json& extra) {
+        json scene = gameplayScene();
+        for (auto& o : scene["objects"]) {
+            if (o["name"] == "Player") {
+                o = {{"prefab", "Mother"}, {"name", "Player"}, {"position", {0, 0, 0}}};
+            }
+            if (o["name"] == "Canvas") {
+                for (auto& c : o["children"]) {
+                    if (c["name"] == "Pick" || c["name"] == "Drop" || c["name"] == "TrollyPick" ||
+                        c["name"] == "TrollyLeave") {
+                        c["active"] = false;
+                    }
+                }
+            }
+        }
+        scene["objects"].push_back(
+            {{"name", "Floor"},
+             {"position", {0, -0.5, 0}},
+             {"components", {{{"type", "BoxCollider"}, {"size", {60, 1, 60}}}}}});
+        scene["objects"].push_back({{"name", "Log"}, {"components", {{{"type", "Probe"}}}}});
+        for (const auto& o : extra) {
+            scene["objects"].push_back(o);
+        }
+        addScene("Game Play", scene.dump());
+        startGameplay();
+        ASSERT_TRUE(errors().empty()) << errors().front();
+        frames(10);
+    }
+
+    Input& input() { return engine.ensureSystem<Input>(); }
+    SceneObject& mother() { return object("Player"); }
+    // Holds the stick until `done` holds (checked after every frame) or `seconds` have passed, then lets go.
+    // Returns whether `done` was reached.
+    bool walk(float horizontal, float vertical, const std::function<bool()>& done, float seconds = 10) {
+        input().setAxis("Horizontal", horizontal);
+        input().setAxis("Vertical", vertical);
+        bool reached = false;
+        for (int i = 0; i < static_cast<int>(seconds * 60) && !reached; ++i) {
+            frames(1);
+            reached = done();
+        }
+        input().setAxis("Horizontal", 0);
+        input().setAxis("Vertical", 0);
+        return reached;
+    }
+    bool walkUntilShown(const std::string& path, float vertical = 1) {
+        return walk(0, vertical, [&] { return shown(path); });
+    }
+    bool walkUntilHidden(const std::string& path, float vertical = 1) {
+        return walk(0, vertical, [&] { return !shown(path); });
+    }
+    // Forward along +z until her position passes z.
+    bool walkToZ(float z) {
+        return walk(0, 1, [&] { return mother().position().z >= z; });
+    }
+    bool shown(const std::string& path) { return object(path).activeInHierarchy(); }
+    bool click(const std::string& path) { return input().clickButton(path); }
+    // Walks up to the parked trolley and takes it.
+    void takeTrolley() {
+        ASSERT_TRUE(walkUntilShown("Canvas/TrollyPick"));
+        ASSERT_TRUE(click("Canvas/TrollyPick"));
+        frames(1);
+    }
+    bool inHand(const SceneObject& o) { return o.parent() == &object("Player/Hand"); }
+    std::vector<std::string>& said() { return component<Probe>("Log").calls; }
+};
+
+} // namespace errands::testing

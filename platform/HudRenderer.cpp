@@ -203,6 +203,24 @@ void HudRenderer::collect(const SceneObject& object, Group group) {
     }
 }
 
+void HudRenderer::trackSurvivors() {
+    // A scene change frees every root but those kept through loads: what outlived it was kept on purpose.
+    if (engine_.activeScene() != seenScene_) {
+        for (const auto& root : seenRoots_) {
+            if (root && !survivor(*root)) {
+                survivors_.push_back(root);
+            }
+        }
+        seenScene_ = engine_.activeScene();
+    }
+    std::erase_if(survivors_, [](const Ref<SceneObject>& r) { return !r || r->parent() != nullptr; });
+    seenRoots_.assign(engine_.roots().begin(), engine_.roots().end());
+}
+
+bool HudRenderer::survivor(const SceneObject& root) const {
+    return std::any_of(survivors_.begin(), survivors_.end(), [&root](const Ref<SceneObject>& r) { return r == &root; });
+}
+
 bool HudRenderer::joystickWanted() const {
     switch (joystickMode_) {
     case JoystickMode::Always:
@@ -254,8 +272,13 @@ void HudRenderer::build(float width, float height, float frameSeconds) {
     canvas_.x = (width - canvas_.width) / 2;
     canvas_.y = (height - canvas_.height) / 2;
 
-    for (const SceneObject* root : engine_.roots()) {
-        collect(*root, Group{});
+    trackSurvivors();
+    for (const bool kept : {false, true}) {
+        for (const SceneObject* root : engine_.roots()) {
+            if (survivor(*root) == kept) {
+                collect(*root, Group{});
+            }
+        }
     }
 
     const bool joystick = joystickWanted();
@@ -310,7 +333,7 @@ void HudRenderer::build(float width, float height, float frameSeconds) {
 
     // Who gets the pointer: the last element under it that catches it.
     const ImGuiIO& io = ImGui::GetIO();
-    const bool pointerKnown = pointerSeen_ && io.MousePos.x > -FLT_MAX / 2 && io.MousePos.y > -FLT_MAX / 2;
+    const bool pointerKnown = io.MousePos.x > -FLT_MAX / 2 && io.MousePos.y > -FLT_MAX / 2;
     int top = -1;
     if (pointerKnown) {
         for (int i = static_cast<int>(items_.size()) - 1; i >= 0; --i) {

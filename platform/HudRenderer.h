@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Math.h"
+#include "platform/Ref.h"
 #include "platform/UiElements.h"
 
 #include <functional>
@@ -19,8 +20,10 @@ class Engine;
 // Layout: element rects are 0..1 of a canvas (origin top-left) fitted into the window at the canvas aspect (16:9
 // landscape by default) and centred. An element without a rect takes its nearest ancestor element's rect, or else
 // the next free slot of a column in the middle of the canvas, so nothing stays invisible. Elements are drawn in
-// world order (parents before children, earlier siblings first), so later ones lie on top; a FadeGroup multiplies
-// the alpha of its object and everything under it, and its interactable / blocksRaycasts flags hold for the subtree.
+// world order (parents before children, earlier siblings first), so later ones lie on top, except that the objects
+// kept through scene loads (the game's services and their panels: connectivity, ads) come after the loaded scene's.
+// A FadeGroup multiplies the alpha of its object and everything under it, and its interactable / blocksRaycasts
+// flags hold for the subtree.
 //
 // Pointer: the topmost element under the pointer that catches it (a button, toggle, input field, or an image that
 // is not fully transparent) gets it; labels let it through. A button clicks when pressed and released on it.
@@ -75,9 +78,6 @@ public:
     // while it is held. By default it appears once a touch was seen, while something in the world can be steered.
     void setJoystickMode(JoystickMode mode) { joystickMode_ = mode; }
     void noteTouch() { touchSeen_ = true; }
-    // The pointer has moved or pressed since the window opened: until then the HUD shows no hover, so a picture
-    // does not depend on where the desktop's pointer happened to rest.
-    void notePointer() { pointerSeen_ = true; }
 
     void toggleFrameTime() { showFrameTime_ = !showFrameTime_; }
     bool frameTimeShown() const { return showFrameTime_; }
@@ -105,6 +105,8 @@ private:
         std::function<void()> onClose;
     };
 
+    void trackSurvivors();
+    bool survivor(const SceneObject& root) const;
     void collect(const SceneObject& object, Group group);
     Item place(ItemKind kind, const Component& element, const UiRect& rect, const Group& group, bool catches);
     void drawItem(const Item& item, bool hovered);
@@ -118,6 +120,9 @@ private:
     bool pressedAndReleasedOn(const void* identity, bool hovered);
 
     Engine& engine_;
+    std::string seenScene_;
+    std::vector<Ref<SceneObject>> seenRoots_;
+    std::vector<Ref<SceneObject>> survivors_;
     float canvasAspect_ = 16.0f / 9.0f;
     Item canvas_{ItemKind::Image};
     std::vector<Item> items_;
@@ -129,7 +134,6 @@ private:
     Overlay overlay_;
     JoystickMode joystickMode_ = JoystickMode::AfterTouch;
     bool touchSeen_ = false;
-    bool pointerSeen_ = false;
     bool joystickHeld_ = false;
     bool showFrameTime_ = false;
     float frameAverage_ = 0;

@@ -261,16 +261,6 @@ void Window::handle(const void* sdlEvent) {
     };
 
     switch (e.type) {
-    case SDL_MOUSEMOTION:
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_FINGERDOWN:
-    case SDL_FINGERMOTION:
-        hud_->notePointer();
-        break;
-    default:
-        break;
-    }
-    switch (e.type) {
     case SDL_QUIT:
         engine_.device().quit();
         break;

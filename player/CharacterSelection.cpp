@@ -3,6 +3,7 @@
 #include "flow/GameManager.h"
 #include "platform/Log.h"
 #include "platform/SceneObject.h"
+#include "shopping/ShoppingHelpers.h"
 
 namespace errands {
 
@@ -62,11 +63,7 @@ void CharacterSelection::MsgPnal_Yes() {
 }
 
 Task CharacterSelection::BoyDance1() {
-    auto* dance = BoyDance->getComponent<Animator>();
-    if (!dance) {
-        throw MissingReference("the dancing boy \"" + BoyDance->path() + "\" has no Animator");
-    }
-    dance->setBool("Happy", true);
+    animatorOf(BoyDance).setBool("Happy", true);
     co_await waitSeconds(1);
     startTask("ATMTRigger", ATMTRigger());
 }

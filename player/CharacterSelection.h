@@ -26,12 +26,14 @@ public:
     Ref<SceneObject> AtmDialouge;
     Ref<SceneObject> BallMsgPnal;
     Ref<SceneObject> ballPnal;
-    Ref<SceneObject> FootBall;   // ball 1
-    Ref<SceneObject> RugbyBall;  // ball 3
-    Ref<SceneObject> BasketBall; // ball 2
-    Ref<SceneObject> TennisBall; // ball 4
-    Ref<Animator> Anim, Anim1, Anim2, Anim3; // balls 1 to 4
-    Ref<SceneObject> BoyDance; // its animator's bool "Happy" starts the dance
+    // The balls on display: 1 football, 2 basketball, 3 rugby ball, 4 tennis ball, and their animators.
+    Ref<SceneObject> FootBall;
+    Ref<SceneObject> RugbyBall;
+    Ref<SceneObject> BasketBall;
+    Ref<SceneObject> TennisBall;
+    Ref<Animator> Anim, Anim1, Anim2, Anim3;
+    // Its animator's bool "Happy" starts the dance.
+    Ref<SceneObject> BoyDance;
     Ref<SceneObject> danceboy;
 
     // 1 to 4 show that ball's figure; 0 hides the figure shown.

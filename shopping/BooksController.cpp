@@ -1,9 +1,9 @@
 #include "shopping/BooksController.h"
 
 #include "flow/GameManager.h"
-#include "platform/Animator.h"
 #include "platform/Log.h"
 #include "platform/SceneObject.h"
+#include "shopping/ShoppingHelpers.h"
 
 #include <string>
 
@@ -51,12 +51,9 @@ void BooksController::Pick(std::int32_t P) {
                    std::to_string(Books.size()) + " books");
         return;
     }
-    SceneObject& mother = *GameManager::instance->Player;
-    auto* animator = mother.getComponent<Animator>();
-    if (!animator) {
-        throw MissingReference("the player \"" + mother.path() + "\" has no Animator");
-    }
-    animator->setBool("Pick", true);
+    const Ref<SceneObject>& player = GameManager::instance->Player;
+    animatorOf(player).setBool("Pick", true);
+    SceneObject& mother = *player;
     mother.setLocalPosition(Pos->localPosition());
     mother.setLocalRotation(Pos->localRotation());
     Partical->setActive(false);

@@ -18,8 +18,10 @@ class ClothesManager;
 // The clip calls ChangeClothes at the change point and Disabled at its end.
 class ChangeClothesAnimation : public Component {
 public:
-    Ref<SceneObject> Particles; // template; a copy is made for every change
-    std::vector<Ref<ParticleEffect>> FeedBack; // each one's object also has an audio source
+    // Template of the burst; a copy is made for every change.
+    Ref<SceneObject> Particles;
+    // Each one's object also has an audio source.
+    std::vector<Ref<ParticleEffect>> FeedBack;
     Ref<ClothesManager> clothesManager;
 
     void UpdateClothes(std::int32_t Material);

@@ -1,10 +1,10 @@
 #include "shopping/ClothesManager.h"
 
 #include "flow/GameManager.h"
-#include "platform/Animator.h"
 #include "platform/Log.h"
 #include "platform/SceneObject.h"
 #include "shopping/ChangeClothesAnimation.h"
+#include "shopping/ShoppingHelpers.h"
 
 #include <string>
 
@@ -69,11 +69,7 @@ void ClothesManager::No() {
 }
 
 void ClothesManager::Yes() {
-    auto* dance = girlDance->getComponent<Animator>();
-    if (!dance) {
-        throw MissingReference("the dancing daughter \"" + girlDance->path() + "\" has no Animator");
-    }
-    dance->setBool("Buy", true);
+    animatorOf(girlDance).setBool("Buy", true);
     Messagepanel->setActive(false);
     MaterialsPannel->setActive(false);
     GameManager::instance->LevelComplete(kCompleteDelay);

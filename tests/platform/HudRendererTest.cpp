@@ -23,7 +23,6 @@ protected:
         unsigned char* pixels = nullptr;
         int w = 0, h = 0;
         io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-        hud.notePointer();
     }
     ~HudRendererTest() override { ImGui::DestroyContext(); }
 
@@ -108,6 +107,24 @@ TEST_F(HudRendererTest, aButtonClicksWhenPressedAndReleasedOnItUnlessSomethingTa
         EXPECT_EQ(engine.find("Clicked") != nullptr, c.clicked);
         EXPECT_TRUE(errors().empty());
     }
+}
+
+TEST_F(HudRendererTest, panelsKeptThroughSceneLoadsLieOverTheLoadedScene) {
+    addScene("Splash", R"({"name": "Splash", "objects": [
+        {"name": "Services", "children": [
+            {"name": "Offline", "components": [{"type": "Image", "color": [0, 0, 0, 0.9], "rect": [0, 0, 1, 1]}]}]}]})");
+    addScene("Menu", menuScene(""));
+    loadNow("Splash");
+    engine.markSurviveLoads(object("Services"));
+    hudFrame(0, 0, false);
+    loadNow("Menu");
+    clickAt(640, 324);
+    EXPECT_EQ(engine.find("Clicked"), nullptr) << "the kept panel covers the menu";
+    ASSERT_FALSE(hud.lastItems().empty());
+    EXPECT_EQ(hud.lastItems().back().element, object("Services/Offline").getComponent<Image>());
+    object("Services/Offline").setActive(false);
+    clickAt(640, 324);
+    EXPECT_NE(engine.find("Clicked"), nullptr);
 }
 
 TEST_F(HudRendererTest, aPressThatLeavesTheButtonBeforeReleaseIsNoClick) {

@@ -84,7 +84,9 @@ protected:
         }
     }
     bool insideAtm() { return active("AtmUi/ATMPanel"); }
-    void walkUp() { ASSERT_TRUE(walkUntil(1, [&] { return insideAtm(); })) << "she never reached the ATM"; }
+    void walkUp() {
+        ASSERT_TRUE(walkUntil(1, [&] { return insideAtm(); })) << "she never reached the ATM";
+    }
     // Straight to the amount panel with the right PIN.
     void passPin() {
         teleport({0, 0, 0});
@@ -167,8 +169,8 @@ TEST_F(ATMTriggerTest, onlyTheFourAmountsAsExactStringsAreAllowed) {
         const char* typed;
         bool allowed;
     };
-    const Case cases[] = {{"500", true},  {"1000", true}, {"1500", true}, {"2000", true}, {"0500", false},
-                          {"50", false},  {"5000", false}, {"1001", false}, {"", false}};
+    const Case cases[] = {{"500", true}, {"1000", true},  {"1500", true},  {"2000", true}, {"0500", false},
+                          {"50", false}, {"5000", false}, {"1001", false}, {"", false}};
     for (const auto& c : cases) {
         click("AtmUi/AmontPnal/Clear");
         type("AmontPnal", c.typed);

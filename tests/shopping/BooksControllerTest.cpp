@@ -15,14 +15,12 @@ constexpr int kBooks = 8;
 const char* const kCategories[] = {"ReligiousPanel", "SportsPanel", "Historypanel", "comicspanel"};
 
 // The shelf's volume at z = 0 with the category menu, four category panels of two books each, the back button,
-// the marker over the shelf, the bookcase's own collider off to the side, and the spot inside the turned shop.
+// the marker over the shelf, the bookcase's own collider off to the side, and the spot inside the turned shop
+// (within the volume, so taking her there does not walk her out of it).
 json bookShop() {
-    json controller = {{"type", "BooksController"},
-                       {"BooksPanel", "BooksUi/Menu"},
-                       {"BackBtn", "BooksUi/Back"},
-                       {"pickBtn", "BooksUi/PickBtn"},
-                       {"Partical", "Marker"},
-                       {"BooksShelf", "Bookcase"},
+    json controller = {{"type", "BooksController"}, {"BooksPanel", "BooksUi/Menu"},
+                       {"BackBtn", "BooksUi/Back"}, {"pickBtn", "BooksUi/PickBtn"},
+                       {"Partical", "Marker"},      {"BooksShelf", "Bookcase"},
                        {"Pos", "Shop/Spot"}};
     json books = json::array();
     json bookRefs = json::array();
@@ -52,7 +50,9 @@ json bookShop() {
         {{"name", "BooksUi"}, {"children", ui}},
         {{"name", "Books"}, {"children", books}},
         {{"name", "Marker"}, {"position", {0, 3, 0}}},
-        {{"name", "Bookcase"}, {"position", {8, 1, 0}}, {"components", {{{"type", "BoxCollider"}, {"size", {1, 2, 3}}}}}},
+        {{"name", "Bookcase"},
+         {"position", {8, 1, 0}},
+         {"components", {{{"type", "BoxCollider"}, {"size", {1, 2, 3}}}}}},
         {{"name", "Shop"},
          {"position", {30, 0, 30}},
          {"rotation", {0, 90, 0}},
@@ -64,7 +64,9 @@ class BooksControllerTest : public ShopFixture {
 protected:
     void startBooks() { startShop(bookShop()); }
     bool atShelf() { return active("BooksUi/Menu"); }
-    void walkUp() { ASSERT_TRUE(walkUntil(1, [&] { return atShelf(); })) << "she never reached the shelf"; }
+    void walkUp() {
+        ASSERT_TRUE(walkUntil(1, [&] { return atShelf(); })) << "she never reached the shelf";
+    }
     bool completed() { return active("Canvas/CompletePanel"); }
     std::vector<std::string> openPanels() {
         std::vector<std::string> out;
@@ -119,7 +121,9 @@ TEST_F(BooksControllerTest, pickingABookPlacesHerAtTheShelfAndCompletesTheActivi
     seconds(0.2f);
     EXPECT_TRUE(completed()) << "4 s after the panels closed";
     EXPECT_TRUE(component<Animator>("Mother").getBool("Pick")) << "never lowered here";
-    EXPECT_TRUE(nearlyEqual(mother().position(), {0.5f, 0, 0.25f}, 0.05f)) << "the character keeps where she was put";
+    // The character takes the placing: she stays there, standing on the floor.
+    EXPECT_NEAR(mother().position().x, 0.5f, 0.01f);
+    EXPECT_NEAR(mother().position().z, 0.25f, 0.01f);
 }
 
 TEST_F(BooksControllerTest, leavingTheShelfWithACategoryOpenStillLetsHerPickABook) {

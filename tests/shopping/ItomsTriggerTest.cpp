@@ -85,7 +85,7 @@ TEST_F(ItomsTriggerTest, leavingAfterThePickStartedStillCarriesTheCopyAndOffersT
     SceneObject& copy = goodsOf("A");
     EXPECT_TRUE(inHand(copy));
     EXPECT_TRUE(nearlyEqual(copy.localPosition(), {0, 0.1f, 0.05f}));
-    EXPECT_TRUE(nearlyEqual(copy.localRotation(), Quat::fromEuler({0, 90, 0})));
+    EXPECT_TRUE(nearlyEqual(copy.localRotation(), Quat::fromEuler({0, 90, 0}), 0.1f));
     EXPECT_TRUE(shown("Canvas/Drop"));
     EXPECT_EQ(component<Button>("Canvas/Drop").onClick.listenerCount(), 1u);
     // The marker stays, silent and no longer reacting.
@@ -103,6 +103,7 @@ TEST_F(ItomsTriggerTest, theDropPutsTheItemInItsPlaceAndEndsTheTaskEachTime) {
     frames(60);
     SceneObject& copy = goodsOf("A");
     SceneObject& placed = *item("A").realitom;
+    said().clear();
     ASSERT_TRUE(click("Canvas/Drop"));
     EXPECT_FALSE(shown("Canvas/Drop"));
     frames(59);

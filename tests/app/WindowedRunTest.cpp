@@ -1,0 +1,250 @@
+// The real game in a real window: `errands --screenshot` under Xvfb with Mesa's software renderer, and the PNG it
+// writes read back to check that the picture shows what the scene says, where the scene says.
+#include "platform/Device.h"
+#include "platform/HudRenderer.h"
+#include "platform/PrefsStore.h"
+#include "platform/SceneRenderer.h"
+
+#include <gtest/gtest.h>
+#include <stb_image.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace errands::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool onPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "");
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        if (!dir.empty() && ::access((fs::path(dir) / program).c_str(), X_OK) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string quoted(const std::string& s) {
+    std::string out = "'";
+    for (const char c : s) {
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return out + "'";
+}
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+};
+
+Rgb rgbOf(Color c) {
+    return {static_cast<int>(c.r * 255 + 0.5f), static_cast<int>(c.g * 255 + 0.5f), static_cast<int>(c.b * 255 + 0.5f)};
+}
+
+::testing::AssertionResult near(Rgb actual, Rgb expected, int tolerance = 4) {
+    if (std::abs(actual.r - expected.r) <= tolerance && std::abs(actual.g - expected.g) <= tolerance &&
+        std::abs(actual.b - expected.b) <= tolerance) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "pixel (" << actual.r << ", " << actual.g << ", " << actual.b
+                                         << ") is not near (" << expected.r << ", " << expected.g << ", "
+                                         << expected.b << ")";
+}
+
+class Picture {
+public:
+    explicit Picture(const fs::path& file) {
+        int channels = 0;
+        pixels_.reset(stbi_load(file.c_str(), &width_, &height_, &channels, 3));
+    }
+    bool loaded() const { return pixels_ != nullptr; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    Rgb at(int x, int y) const {
+        const unsigned char* p = pixels_.get() + (static_cast<std::size_t>(y) * width_ + x) * 3;
+        return {p[0], p[1], p[2]};
+    }
+    // A point of the 16:9 canvas, which fills a 16:9 window.
+    Rgb atCanvas(float x, float y) const {
+        return at(static_cast<int>(x * static_cast<float>(width_)), static_cast<int>(y * static_cast<float>(height_)));
+    }
+    // Inside a rect, a little in from its left edge and halfway down: a control's fill, clear of its centred text.
+    Rgb fillOf(float x, float y, float w, float h) const { return atCanvas(x + 0.06f * w, y + 0.5f * h); }
+    // The share of the picture taken by its most common colour.
+    double commonestShare() const {
+        std::map<int, int> counts;
+        int best = 0;
+        for (int y = 0; y < height_; ++y) {
+            for (int x = 0; x < width_; ++x) {
+                const Rgb c = at(x, y);
+                best = std::max(best, ++counts[(c.r << 16) | (c.g << 8) | c.b]);
+            }
+        }
+        return static_cast<double>(best) / (static_cast<double>(width_) * height_);
+    }
+    std::size_t colourCount() const {
+        std::map<int, int> counts;
+        for (int y = 0; y < height_; y += 2) {
+            for (int x = 0; x < width_; x += 2) {
+                const Rgb c = at(x, y);
+                ++counts[(c.r << 16) | (c.g << 8) | c.b];
+            }
+        }
+        return counts.size();
+    }
+
+private:
+    struct Free {
+        void operator()(unsigned char* p) const { stbi_image_free(p); }
+    };
+    std::unique_ptr<unsigned char, Free> pixels_;
+    int width_ = 0, height_ = 0;
+};
+
+class WindowedRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!onPath("xvfb-run")) {
+            GTEST_SKIP() << "xvfb-run is not installed (scripts/test installs it)";
+        }
+        dir_ = fs::temp_directory_path() /
+               ("errands-window-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device{}()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        if (!dir_.empty()) {
+            fs::remove_all(dir_, ec);
+        }
+    }
+
+    // Runs the game under Xvfb at 1280 x 720 with the software renderer; returns its exit code.
+    int runGame(const std::vector<std::string>& args) {
+        // Mesa and D-Bus keep a few allocations to the end: leak checks stay on for the tests that need no GL.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        std::string command = "env LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=" +
+                              quoted(std::string(asan ? asan : "") + ":detect_leaks=0") +
+                              " xvfb-run -a -s '-screen 0 1280x720x24' " + quoted(ERRANDS_BINARY) + " --prefs " +
+                              quoted((dir_ / "prefs.sqlite").string());
+        for (const auto& a : args) {
+            command += " " + quoted(a);
+        }
+        command += " > " + quoted((dir_ / "log.txt").string()) + " 2>&1";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string log() const {
+        std::ifstream in(dir_ / "log.txt");
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    void writeFile(const fs::path& file, const std::string& text) {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << text;
+    }
+
+    fs::path dir_;
+};
+
+const Rgb kButton = rgbOf(HudRenderer::kButtonFill);
+const Rgb kSky = rgbOf(SceneRenderer::kClearColor);
+
+TEST_F(WindowedRunTest, theMainMenuAppearsAfterTheSplashWithItsButtonsWhereTheirRectsSay) {
+    const fs::path shot = dir_ / "menu.png";
+    ASSERT_EQ(runGame({"--screenshot", shot.string(), "--frames", "60"}), 0) << log();
+    EXPECT_NE(log().find("last scene \"Main Menu\""), std::string::npos) << log();
+    const Picture picture(shot);
+    ASSERT_TRUE(picture.loaded());
+    ASSERT_EQ(picture.width(), 1280);
+    ASSERT_EQ(picture.height(), 720);
+    EXPECT_LT(picture.commonestShare(), 0.95) << "the picture is one flat colour";
+    EXPECT_GT(picture.colourCount(), 20u);
+
+    if (Device().isNetworkReachable()) {
+        // Play at [0.4, 0.4, 0.2, 0.12]; the three links along the bottom at y 0.85.
+        // Xvfb's pointer rests at the middle of the screen, over Play.
+        const Rgb play = picture.fillOf(0.4f, 0.4f, 0.2f, 0.12f);
+        EXPECT_TRUE(near(play, kButton) || near(play, rgbOf(HudRenderer::kButtonHover))) << "Play";
+        EXPECT_TRUE(near(picture.fillOf(0.05f, 0.85f, 0.2f, 0.08f), kButton)) << "Privacy Policy";
+        EXPECT_TRUE(near(picture.fillOf(0.75f, 0.85f, 0.2f, 0.08f), kButton)) << "More Games";
+        // Just outside Play, above it and to its left: the sky.
+        EXPECT_TRUE(near(picture.atCanvas(0.5f, 0.38f), kSky));
+        EXPECT_TRUE(near(picture.atCanvas(0.38f, 0.46f), kSky));
+        // The title's white letters within its rect [0.3, 0.1, 0.4, 0.12].
+        bool white = false;
+        for (int x = 384; x < 896 && !white; ++x) {
+            for (int y = 72; y < 158 && !white; ++y) {
+                const Rgb c = picture.at(x, y);
+                white = c.r > 240 && c.g > 240 && c.b > 240;
+            }
+        }
+        EXPECT_TRUE(white) << "no title";
+    } else {
+        // Offline, the connectivity panel kept from the splash covers the menu, its Exit button on top.
+        EXPECT_TRUE(near(picture.fillOf(0.4f, 0.6f, 0.2f, 0.1f), kButton)) << "Exit";
+        const Rgb covered = picture.fillOf(0.4f, 0.4f, 0.2f, 0.12f);
+        EXPECT_LT(covered.r + covered.g + covered.b, 3 * 40) << "Play shows through the panel";
+    }
+}
+
+TEST_F(WindowedRunTest, theLevelSelectionGreysAndLocksWhatIsNotUnlockedAndTheActivityIsSaved) {
+    const fs::path shot = dir_ / "levels.png";
+    ASSERT_EQ(runGame({"--screenshot", shot.string(), "--frames", "10", "--scene", "Level Selection", "--activity",
+                       "3"}),
+              0)
+        << log();
+    const Picture picture(shot);
+    ASSERT_TRUE(picture.loaded());
+    // A fresh store unlocks level 1 only: its button is live, level 2's is grey under a 60 % black lock.
+    EXPECT_TRUE(near(picture.fillOf(0.1f, 0.25f, 0.13f, 0.18f), kButton)) << "Level 1";
+    const Rgb grey = rgbOf(HudRenderer::kButtonDisabled);
+    EXPECT_TRUE(near(picture.fillOf(0.265f, 0.25f, 0.13f, 0.18f),
+                     {grey.r * 4 / 10, grey.g * 4 / 10, grey.b * 4 / 10}, 5))
+        << "Level 2";
+    EXPECT_TRUE(near(picture.fillOf(0.4f, 0.82f, 0.2f, 0.1f), kButton)) << "Play";
+    EXPECT_NE(log().find("CurrentActivity3"), std::string::npos) << log();
+    EXPECT_EQ(PrefsStore(dir_ / "prefs.sqlite").getInt("Activity"), 3);
+}
+
+TEST_F(WindowedRunTest, shapesAreDrawnThroughTheSceneCameraLitAndWhereTheyStand) {
+    // The camera at (0, 0, -10) looks along +z: +x is to the right of the picture.
+    writeFile(dir_ / "assets" / "scenes" / "build.json", R"({"scenes": [{"name": "Shapes", "file": "Shapes.json"}]})");
+    writeFile(dir_ / "assets" / "scenes" / "Shapes.json", R"({"name": "Shapes", "objects": [
+        {"name": "Camera", "position": [0, 0, -10], "components": [{"type": "Camera", "fieldOfView": 60}]},
+        {"name": "Red Box", "scale": [2, 2, 2], "components": [{"type": "MeshRenderer", "color": [1, 0, 0]}]},
+        {"name": "Blue Ball", "position": [-3, 0, 0], "scale": [1.5, 1.5, 1.5],
+         "components": [{"type": "MeshRenderer", "shape": "sphere", "color": [0, 0, 1]}]},
+        {"name": "Green Post", "position": [3, 0, 0], "scale": [1, 2, 1],
+         "components": [{"type": "MeshRenderer", "shape": "cylinder", "color": [0, 1, 0]}]}]})");
+    const fs::path shot = dir_ / "shapes.png";
+    ASSERT_EQ(runGame({"--assets", (dir_ / "assets").string(), "--screenshot", shot.string(), "--frames", "2"}), 0)
+        << log();
+    const Picture picture(shot);
+    ASSERT_TRUE(picture.loaded());
+    // x = ±3 at depth 10 lands at (1 ± 3 / (10 tan 30° · 16/9)) / 2 of the width: pixels 453 and 827.
+    const Rgb box = picture.at(640, 360);
+    const Rgb ball = picture.at(453, 360);
+    const Rgb post = picture.at(827, 360);
+    EXPECT_GT(box.r, 80);
+    EXPECT_LT(box.g + box.b, 20);
+    EXPECT_LT(box.r, 250) << "lit, not flat";
+    EXPECT_GT(ball.b, 80);
+    EXPECT_LT(ball.r + ball.g, 20);
+    EXPECT_GT(post.g, 80);
+    EXPECT_LT(post.r + post.b, 20);
+    EXPECT_TRUE(near(picture.at(640, 100), kSky));
+}
+
+} // namespace
+} // namespace errands::testing

@@ -1,0 +1,99 @@
+#include "shopping/MarketScene.h"
+
+#include "platform/Animator.h"
+#include "player/ThirdPersonCharacter.h"
+#include "shopping/ItomsTrigger.h"
+
+namespace errands::testing {
+namespace {
+
+// The trolley parked at z = 2, turned 35°; a shelf item at z = 6.
+class TrollyCollidersTest : public MarketFixture {
+protected:
+    void startAisle() { startMarket(json::array({trolley(2, {basketCopy("A")}), shelf({shelfItem("A", 6), goods("A", 6)})})); }
+    SceneObject& cart() { return *component<ItomsTrigger>("Shelf/A").realitom->parent()->parent(); }
+    Animator& animator() { return component<Animator>("Player"); }
+    std::string buttons() {
+        std::string s;
+        for (const char* b : {"TrollyPick", "TrollyLeave", "Drop"}) {
+            s += shown(std::string("Canvas/") + b) ? std::string(b) + " " : "";
+        }
+        return s;
+    }
+};
+
+TEST_F(TrollyCollidersTest, takingSnapsTheTrolleyUnderHerAndLeavingKeepsItWhereItStands) {
+    startAisle();
+    auto& mom = component<ThirdPersonCharacter>("Player");
+    mom.UpperHandOn();
+    ASSERT_TRUE(walkUntilShown("Canvas/TrollyPick"));
+    EXPECT_EQ(buttons(), "TrollyPick ") << "empty hands: no drop";
+    EXPECT_EQ(animator().getLayerWeight(1), 0.0f);
+
+    ASSERT_TRUE(click("Canvas/TrollyPick"));
+    EXPECT_EQ(cart().parent(), &mother());
+    EXPECT_TRUE(nearlyEqual(cart().localPosition(), {0, 0, 1}));
+    EXPECT_TRUE(nearlyEqual(cart().localRotation(), Quat::identity(), 0.1f)) << "whatever it stood at before";
+    EXPECT_EQ(animator().getLayerWeight(1), 1.0f);
+    EXPECT_EQ(animator().getLayerWeight(2), 1.0f) << "the hands' layer is another matter";
+    EXPECT_EQ(said(), std::vector<std::string>{"Say(trolley taken)"});
+    frames(1);
+    // The volume now moves with her and no longer counts her as inside: the leave button stays.
+    EXPECT_EQ(buttons(), "TrollyLeave ");
+
+    mom.UpperHandOff();
+    EXPECT_EQ(animator().getLayerWeight(1), 1.0f);
+    walk(1, 1, [] { return false; }, 1); // pushes it ahead and turns her toward +x
+    const Vec3 at = cart().position();
+    const Quat facing = cart().rotation();
+    EXPECT_GT(Quat::angle(facing, Quat::identity()), 20.0f);
+
+    ASSERT_TRUE(click("Canvas/TrollyLeave"));
+    EXPECT_EQ(cart().parent(), nullptr);
+    EXPECT_TRUE(nearlyEqual(cart().position(), at));
+    EXPECT_TRUE(nearlyEqual(cart().rotation(), facing, 0.1f));
+    EXPECT_EQ(animator().getLayerWeight(1), 0.0f);
+    EXPECT_EQ(said().back(), "Say(trolley left)");
+    frames(30);
+    EXPECT_EQ(buttons(), "") << "she stands behind it, outside its volume";
+
+    // Walking up to it again offers it again.
+    const Vec3 ahead = at - mother().position();
+    ASSERT_TRUE(walk(ahead.x, ahead.z, [&] { return shown("Canvas/TrollyPick"); }));
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(TrollyCollidersTest, atTheTrolleyWithGoodsInHandTheDropIsShownAndDropsTheItemPickedLast) {
+    startAisle();
+    ASSERT_TRUE(walkUntilShown("Canvas/TrollyPick"));
+    click("Canvas/TrollyPick");
+    ASSERT_TRUE(walkUntilShown("Canvas/Pick"));
+    click("Canvas/Pick");
+    frames(60);
+    ASSERT_TRUE(shown("Canvas/Drop"));
+    click("Canvas/TrollyLeave");
+    // Back off, turned away from the trolley, and step up to it again.
+    walk(0, -1, [] { return false; }, 0.6f);
+    frames(1);
+    ASSERT_TRUE(shown("Canvas/Drop")) << "the pick showed it; nothing hid it since";
+
+    ASSERT_TRUE(walkUntilShown("Canvas/TrollyPick"));
+    EXPECT_EQ(buttons(), "TrollyPick Drop ");
+    ASSERT_TRUE(walkUntilHidden("Canvas/TrollyPick", -1));
+    EXPECT_EQ(buttons(), "") << "leaving its volume hides the take and the drop";
+    ASSERT_TRUE(walkUntilShown("Canvas/TrollyPick"));
+    EXPECT_EQ(buttons(), "TrollyPick Drop ");
+
+    said().clear();
+    ASSERT_TRUE(click("Canvas/Drop"));
+    frames(60);
+    EXPECT_EQ(said(), std::vector<std::string>{"Say(dropped A)"});
+    EXPECT_TRUE(shown(component<ItomsTrigger>("Shelf/A").realitom->path()));
+    // Empty-handed now: out and in again shows the take only.
+    ASSERT_TRUE(walkUntilHidden("Canvas/TrollyPick", -1));
+    ASSERT_TRUE(walkUntilShown("Canvas/TrollyPick"));
+    EXPECT_EQ(buttons(), "TrollyPick ");
+}
+
+} // namespace
+} // namespace errands::testing

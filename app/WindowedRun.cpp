@@ -96,6 +96,7 @@ std::optional<int> WindowedRun::run(Engine& engine, const std::string& firstScen
     Window window(engine);
     WindowOptions windowOptions;
     windowOptions.vsync = vsync;
+    windowOptions.allowOffscreen = screenshot.has_value();
     if (!window.open(windowOptions)) {
         if (required) {
             Log::error(screenshot ? "no window for the screenshot" : "no window (asked for with --window)");

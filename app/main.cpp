@@ -1,4 +1,6 @@
 // The game executable: sets up the engine, loads the first scene of the build list and runs frames.
+#include "app/Autoplay.h"
+#include "app/SceneCheck.h"
 #include "app/WindowedRun.h"
 #include "flow/GameTypes.h"
 #include "platform/Engine.h"
@@ -18,13 +20,21 @@ struct Options {
     std::optional<std::filesystem::path> assets;
     int frames = 300;
     errands::WindowedRun run;
+    bool autoplay = false;
+    errands::AutoplayPlan plan;
+    bool checkScenes = false;
 };
 
 void usage() {
     std::puts("usage: errands [--prefs FILE] [--assets DIR] [--frames N] [window options]\n"
               "  --prefs FILE   where progress is saved (default: $XDG_DATA_HOME/family-errands/prefs.sqlite)\n"
               "  --assets DIR   the game's assets folder (default: the build's assets)\n"
-              "  --frames N     frames to run headless at 60 per second (default 300)");
+              "  --frames N     frames to run headless at 60 per second (default 300)\n"
+              "  --autoplay     play from the saved activity to the end, headless, as a player would\n"
+              "  --autoplay-skip K   ... skipping activity K (repeatable)\n"
+              "  --autoplay-fail K   ... first letting timed activity K run out, then restarting it (repeatable)\n"
+              "  --autoplay-last K   ... stopping after activity K\n"
+              "  --check-scenes load, look over and start every scene of the build; exit 1 on any problem");
     std::puts(errands::WindowedRun::usage());
 }
 
@@ -55,6 +65,25 @@ std::optional<Options> parse(int argc, char** argv) {
             }
             o.frames = std::atoi(v);
             o.run.frames = o.frames;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--autoplay-skip" || a == "--autoplay-fail" || a == "--autoplay-last") {
+            const char* v = value();
+            char* end = nullptr;
+            const long k = v ? std::strtol(v, &end, 10) : -1;
+            if (!v || *end != '\0' || k < 0 || k > 9) {
+                return std::nullopt;
+            }
+            o.autoplay = true;
+            if (a == "--autoplay-skip") {
+                o.plan.skip.insert(static_cast<int>(k));
+            } else if (a == "--autoplay-fail") {
+                o.plan.failFirst.insert(static_cast<int>(k));
+            } else {
+                o.plan.stopAfter = static_cast<int>(k);
+            }
+        } else if (a == "--check-scenes") {
+            o.checkScenes = true;
         } else if (o.run.readOption(argc, argv, i)) {
             if (o.run.bad) {
                 return std::nullopt;
@@ -81,6 +110,28 @@ int main(int argc, char** argv) {
         config.assetRoot = *options->assets;
     }
     registerGameTypes(TypeRegistry::global());
+    if (options->checkScenes) {
+        // An engine of its own, so the check never touches the player's progress.
+        EngineConfig checkConfig;
+        checkConfig.assetRoot = config.assetRoot;
+        Engine checker(checkConfig);
+        if (!checker.scenes().loadBuildList(checker.assets().root() / "scenes" / "build.json")) {
+            return 1;
+        }
+        Log::setEchoToStderr(false);
+        const auto problems = SceneCheck(checker).checkAll();
+        Log::setEchoToStderr(true);
+        for (const auto& p : problems) {
+            std::printf("%s\n", p.c_str());
+        }
+        std::printf("%zu scenes checked: %zu problem%s\n", checker.scenes().names().size(), problems.size(),
+                    problems.size() == 1 ? "" : "s");
+        return problems.empty() ? 0 : 1;
+    }
+    if (options->autoplay && options->run.mode == WindowedRun::Mode::Window) {
+        std::puts("the autoplay player runs headless: leave out --window");
+        return 2;
+    }
     Engine engine(config);
     const auto buildList = engine.assets().root() / "scenes" / "build.json";
     if (!engine.scenes().loadBuildList(buildList)) {
@@ -95,11 +146,24 @@ int main(int argc, char** argv) {
     if (!options->run.prepare(engine, names.front(), first)) {
         return 2;
     }
+    if (options->autoplay) {
+        std::string error;
+        auto script = Autoplay::loadScript(engine.assets().root() / "autoplay.json", error);
+        if (!script) {
+            Log::error(error);
+            return 1;
+        }
+        Autoplay player(engine, std::move(*script), options->plan, [](const std::string& line) {
+            std::printf("%s\n", line.c_str());
+            std::fflush(stdout);
+        });
+        return player.run(first);
+    }
     if (const auto code = options->run.run(engine, first)) {
         return *code;
     }
-    Log::info("The front end runs but \"Game Play\" is not built yet: running headless from the scene \"" +
-              first + "\" for " + std::to_string(options->frames) + " frames.");
+    Log::info("Running headless from the scene \"" + first + "\" for " + std::to_string(options->frames) +
+              " frames; nobody plays (--autoplay plays the game).");
     engine.loadScene(first);
     for (int i = 0; i < options->frames && !engine.device().quitRequested(); ++i) {
         engine.step(1.0f / 60.0f);

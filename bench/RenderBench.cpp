@@ -37,25 +37,32 @@ std::string biggestScene(Engine& engine) {
     return best;
 }
 
-void Render_SceneFrames(benchmark::State& state) {
-    if (!Window::displayNamed()) {
-        state.SkipWithError("no display ($DISPLAY and $WAYLAND_DISPLAY are unset): run it under xvfb-run");
-        return;
+// Until the town exists: a block of lit shapes about as busy as it will be, under a camera, with a HUD strip.
+std::string syntheticTown(int shapes) {
+    std::string objects = R"({"name": "Camera", "position": [0, 18, -30], "rotation": [28, 0, 0],
+        "components": [{"type": "Camera", "fieldOfView": 60}]},
+        {"name": "Ground", "position": [0, 0, 20], "scale": [80, 1, 80],
+         "components": [{"type": "MeshRenderer", "shape": "plane", "color": [0.45, 0.62, 0.4]}]},
+        {"name": "Score", "components": [{"type": "TextLabel", "text": "Cash 500", "rect": [0.02, 0.02, 0.2, 0.08]}]},
+        {"name": "Pause", "components": [{"type": "Button", "label": "Pause", "rect": [0.86, 0.02, 0.12, 0.08]}]})";
+    const char* kinds[] = {"box", "sphere", "cylinder", "capsule"};
+    for (int i = 0; i < shapes; ++i) {
+        const int x = i % 20 - 10;
+        const int z = i / 20;
+        objects += R"(, {"name": "Shape )" + std::to_string(i) + R"(", "position": [)" + std::to_string(x * 3) +
+                   ", 1, " + std::to_string(z * 3) + R"(], "scale": [1.5, 2, 1.5], "components": [{"type":
+                   "MeshRenderer", "shape": ")" +
+                   kinds[i % 4] + R"(", "color": [0.8, 0.5, 0.3]}]})";
     }
-    Log::setEchoToStderr(false);
-    registerGameTypes(TypeRegistry::global());
-    Engine engine;
-    if (!engine.scenes().loadBuildList(engine.assets().root() / "scenes" / "build.json")) {
-        Log::setEchoToStderr(true);
-        state.SkipWithError("no build list");
-        return;
-    }
-    const std::string scene = biggestScene(engine);
+    return R"({"name": "Town", "objects": [)" + objects + "]}";
+}
+
+// Runs frames of `scene` (by name from the engine's catalog) in a 1280 x 720 window without vsync.
+void renderFrames(benchmark::State& state, Engine& engine, const std::string& scene) {
     Window window(engine);
     WindowOptions options;
     options.vsync = false;
     if (scene.empty() || !window.open(options)) {
-        Log::setEchoToStderr(true);
         state.SkipWithError("no window could be opened");
         return;
     }
@@ -78,9 +85,37 @@ void Render_SceneFrames(benchmark::State& state) {
     state.SetLabel("\"" + scene + "\" " + std::to_string(window.pixelWidth()) + "x" +
                    std::to_string(window.pixelHeight()));
     window.close();
+}
+
+void Render_SceneFrames(benchmark::State& state) {
+    if (!Window::displayNamed()) {
+        state.SkipWithError("no display ($DISPLAY and $WAYLAND_DISPLAY are unset): run it under xvfb-run");
+        return;
+    }
+    Log::setEchoToStderr(false);
+    registerGameTypes(TypeRegistry::global());
+    Engine engine;
+    if (engine.scenes().loadBuildList(engine.assets().root() / "scenes" / "build.json")) {
+        renderFrames(state, engine, biggestScene(engine));
+    } else {
+        state.SkipWithError("no build list");
+    }
     Log::setEchoToStderr(true);
 }
 BENCHMARK(Render_SceneFrames)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+void Render_SyntheticTownFrames(benchmark::State& state) {
+    if (!Window::displayNamed()) {
+        state.SkipWithError("no display ($DISPLAY and $WAYLAND_DISPLAY are unset): run it under xvfb-run");
+        return;
+    }
+    Log::setEchoToStderr(false);
+    Engine engine;
+    engine.scenes().addText("Town", syntheticTown(static_cast<int>(state.range(0))));
+    renderFrames(state, engine, "Town");
+    Log::setEchoToStderr(true);
+}
+BENCHMARK(Render_SyntheticTownFrames)->Arg(400)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 } // namespace
 } // namespace errands

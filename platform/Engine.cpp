@@ -4,6 +4,7 @@
 #include "platform/AudioSource.h"
 #include "platform/Camera.h"
 #include "platform/CutscenePlayer.h"
+#include "platform/FollowCamera.h"
 #include "platform/Log.h"
 #include "platform/ParticleEffect.h"
 #include "platform/PhysicsWorld.h"
@@ -30,6 +31,7 @@ void collectPreOrder(SceneObject& o, std::vector<Ref<SceneObject>>& out) {
 void registerPlatformTypes(TypeRegistry& registry) {
     registerUiTypes(registry);
     registry.add<Camera>("Camera");
+    registry.add<FollowCamera>("FollowCamera");
     registry.add<Animator>("Animator");
     registry.add<CutscenePlayer>("CutscenePlayer");
     registry.add<AudioSource>("AudioSource");

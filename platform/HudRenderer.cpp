@@ -430,8 +430,8 @@ void HudRenderer::drawItem(const Item& item, bool hovered) {
         drawToggle(item, static_cast<const Toggle&>(*item.element), hovered);
         break;
     case ItemKind::InputField: {
-        const bool covered = !hovered && pointerOverControl_ && item.contains(ImGui::GetIO().MousePos.x,
-                                                                               ImGui::GetIO().MousePos.y);
+        const bool covered =
+            !hovered && pointerOverControl_ && item.contains(ImGui::GetIO().MousePos.x, ImGui::GetIO().MousePos.y);
         drawField(item, static_cast<const InputField&>(*item.element), covered);
         break;
     }
@@ -596,8 +596,8 @@ void HudRenderer::drawJoystick() {
 void HudRenderer::drawFrameTime() {
     char text[256];
     const float ms = frameAverage_ * 1000;
-    std::snprintf(text, sizeof text, "%.2f ms  %.0f fps  %d draws  \"%s\"", ms, ms > 0 ? 1000 / ms : 0.0f,
-                  drawCalls_, engine_.activeScene().c_str());
+    std::snprintf(text, sizeof text, "%.2f ms  %.0f fps  %d draws  \"%s\"", ms, ms > 0 ? 1000 / ms : 0.0f, drawCalls_,
+                  engine_.activeScene().c_str());
     ImDrawList* list = ImGui::GetWindowDrawList();
     const float size = 18;
     const ImVec2 extent = ImGui::GetFont()->CalcTextSizeA(size, FLT_MAX, 0, text);

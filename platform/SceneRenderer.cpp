@@ -169,14 +169,18 @@ MeshData cylinderMesh(int slices) {
         const Vec3 n1{std::cos(a1), 0, std::sin(a1)};
         const Vec3 lo{0, -0.5f, 0};
         const Vec3 hi{0, 0.5f, 0};
-        m.quad(m.add(n0 * 0.5f + lo, n0), m.add(n1 * 0.5f + lo, n1), m.add(n1 * 0.5f + hi, n1),
-               m.add(n0 * 0.5f + hi, n0));
+        m.quad(m.add(n0 * 0.5f + lo, n0), m.add(n0 * 0.5f + hi, n0), m.add(n1 * 0.5f + hi, n1),
+               m.add(n1 * 0.5f + lo, n1));
         for (const Vec3 cap : {hi, lo}) {
             const Vec3 n = cap * 2.0f;
             const auto c = m.add(cap, n);
             const auto b = m.add(n0 * 0.5f + cap, n);
             const auto d = m.add(n1 * 0.5f + cap, n);
-            m.indices.insert(m.indices.end(), {c, b, d});
+            if (cap.y > 0) {
+                m.indices.insert(m.indices.end(), {c, d, b});
+            } else {
+                m.indices.insert(m.indices.end(), {c, b, d});
+            }
         }
     }
     return m;
@@ -185,8 +189,8 @@ MeshData cylinderMesh(int slices) {
 MeshData planeMesh() {
     MeshData m;
     const Vec3 n{0, 1, 0};
-    m.quad(m.add({-0.5f, 0, -0.5f}, n), m.add({0.5f, 0, -0.5f}, n), m.add({0.5f, 0, 0.5f}, n),
-           m.add({-0.5f, 0, 0.5f}, n));
+    m.quad(m.add({-0.5f, 0, -0.5f}, n), m.add({-0.5f, 0, 0.5f}, n), m.add({0.5f, 0, 0.5f}, n),
+           m.add({0.5f, 0, -0.5f}, n));
     return m;
 }
 
@@ -194,8 +198,8 @@ MeshData planeMesh() {
 MeshData quadMesh() {
     MeshData m;
     const Vec3 n{0, 0, -1};
-    m.quad(m.add({-0.5f, -0.5f, 0}, n), m.add({0.5f, -0.5f, 0}, n), m.add({0.5f, 0.5f, 0}, n),
-           m.add({-0.5f, 0.5f, 0}, n));
+    m.quad(m.add({-0.5f, -0.5f, 0}, n), m.add({-0.5f, 0.5f, 0}, n), m.add({0.5f, 0.5f, 0}, n),
+           m.add({0.5f, -0.5f, 0}, n));
     return m;
 }
 
@@ -235,6 +239,7 @@ struct DrawItem {
     std::array<float, 9> normal;
     Color color;
     bool lit;
+    bool mirrored; // a negative scale turns the faces inside out
     float depth = 0;
 };
 
@@ -254,6 +259,7 @@ struct SceneRenderer::Gl {
     std::array<Mesh, static_cast<std::size_t>(MeshKind::Count)> meshes{};
     std::vector<DrawItem> opaque;
     std::vector<DrawItem> transparent;
+    bool frontIsCounterClockwise = false;
 
     static GLuint compile(GLenum kind, const char* source) {
         const GLuint s = glCreateShader(kind);
@@ -329,7 +335,7 @@ struct SceneRenderer::Gl {
     }
 
     void add(MeshKind mesh, Vec3 p, const Quat& q, Vec3 s, Color color, bool lit = true) {
-        DrawItem item{mesh, trs(p, q, s), normalMatrix(q, s), color, lit};
+        DrawItem item{mesh, trs(p, q, s), normalMatrix(q, s), color, lit, s.x * s.y * s.z < 0};
         (color.a < 0.999f ? transparent : opaque).push_back(item);
     }
 
@@ -345,6 +351,11 @@ struct SceneRenderer::Gl {
     }
 
     void render(const DrawItem& item) {
+        // Every mesh winds counter-clockwise seen from outside; the view mirrors depth, so fronts turn clockwise.
+        if (item.mirrored != frontIsCounterClockwise) {
+            frontIsCounterClockwise = item.mirrored;
+            glFrontFace(frontIsCounterClockwise ? GL_CCW : GL_CW);
+        }
         glUniformMatrix4fv(uModel, 1, GL_FALSE, item.model.m.data());
         glUniformMatrix3fv(uNormal, 1, GL_FALSE, item.normal.data());
         glUniform4f(uColor, item.color.r, item.color.g, item.color.b, item.color.a);
@@ -424,8 +435,7 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
         const Color body = r->sharedMaterial ? r->sharedMaterial->color : Color{0.8f, 0.35f, 0.45f, 1};
         const Color skin{0.96f, 0.8f, 0.68f, body.a};
         gl.addCapsule(p + q * Vec3{0, 0.68f * s.y, 0}, q, {0.5f * s.x, 1.36f * s.y, 0.38f * s.z}, body);
-        gl.add(MeshKind::Sphere, p + q * Vec3{0, 1.52f * s.y, 0}, q, Vec3{0.34f * s.x, 0.36f * s.y, 0.34f * s.z},
-               skin);
+        gl.add(MeshKind::Sphere, p + q * Vec3{0, 1.52f * s.y, 0}, q, Vec3{0.34f * s.x, 0.36f * s.y, 0.34f * s.z}, skin);
         gl.add(MeshKind::Box, p + q * Vec3{0, 1.52f * s.y, 0.18f * s.z}, q, {0.06f * s.x, 0.06f * s.y, 0.08f * s.z},
                skin);
     }
@@ -475,7 +485,11 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
-    glDisable(GL_CULL_FACE);
+    // Back faces are never seen through closed shapes; planes and sprites are one-sided, as in the editor.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    gl.frontIsCounterClockwise = false;
+    glFrontFace(GL_CW);
     glDisable(GL_SCISSOR_TEST);
     glUseProgram(gl.program);
     glUniformMatrix4fv(gl.uViewProjection, 1, GL_FALSE, viewProjection.m.data());
@@ -506,6 +520,8 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
     glBindVertexArray(0);
     glUseProgram(0);
     glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
     lastDrawCalls_ = static_cast<int>(gl.opaque.size() + gl.transparent.size());
 }
 

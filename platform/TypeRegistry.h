@@ -201,6 +201,9 @@ struct FieldInfo {
     std::string typeName;
     std::function<void(Component&, const Json&, LoadContext&)> read;
     std::function<void(const Component&, Component&, const Remap&)> copy;
+    // The member's C++ type and its address on a component of this type, for tools that inspect loaded scenes.
+    std::type_index valueType = typeid(void);
+    std::function<const void*(const Component&)> value;
 };
 
 struct OperationInfo {
@@ -244,6 +247,8 @@ public:
         f.copy = [member](const Component& s, Component& d, const Remap& remap) {
             FieldCodec<F>::copy(static_cast<const T&>(s).*member, static_cast<T&>(d).*member, remap);
         };
+        f.valueType = typeid(F);
+        f.value = [member](const Component& c) -> const void* { return &(static_cast<const T&>(c).*member); };
         info_.fields.push_back(std::move(f));
         return *this;
     }

@@ -18,6 +18,7 @@
 #include <imgui.h>
 #include <stb_image_write.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -113,14 +114,20 @@ bool Window::open(const WindowOptions& options) {
         Log::error(std::string("window: no video (") + SDL_GetError() + ")");
         return false;
     }
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && !options.allowOffscreen) {
+        Log::error("window: no display to open it on (SDL has only its \"" + driver + "\" video driver)");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+        return false;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          options.width, options.height,
-                                          SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* window =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                         options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         Log::error(std::string("window: cannot open (") + SDL_GetError() + ")");
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
@@ -165,8 +172,8 @@ bool Window::open(const WindowOptions& options) {
     engine_.ensureSystem<Input>();
     engine_.ensureSystem<AudioSystem>().openDevice();
 
-    Log::info(std::string("window: ") + std::to_string(pixelWidth()) + "x" + std::to_string(pixelHeight()) + ", " +
-              reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", OpenGL " +
+    Log::info(std::string("window: ") + std::to_string(pixelWidth()) + "x" + std::to_string(pixelHeight()) + " on " +
+              driver + ", " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", OpenGL " +
               reinterpret_cast<const char*>(glGetString(GL_VERSION)) + (vsync_ ? ", vsync" : ", no vsync"));
     return true;
 }
@@ -260,6 +267,26 @@ void Window::handle(const void* sdlEvent) {
         }
     };
 
+    switch (e.type) {
+    case SDL_MOUSEMOTION:
+        lastMouseX_ = static_cast<float>(e.motion.x);
+        lastMouseY_ = static_cast<float>(e.motion.y);
+        mouseInside_ = true;
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        lastMouseX_ = static_cast<float>(e.button.x);
+        lastMouseY_ = static_cast<float>(e.button.y);
+        mouseInside_ = true;
+        break;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_LEAVE) {
+            mouseInside_ = false;
+        }
+        break;
+    default:
+        break;
+    }
     switch (e.type) {
     case SDL_QUIT:
         engine_.device().quit();
@@ -368,8 +395,13 @@ void Window::draw(float frameSeconds) {
 
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    ImGuiIO& io = ImGui::GetIO();
+    // The SDL backend only follows the pointer while the window has the keyboard; the mouse's own events say
+    // where it is all the same (an unfocused window under the pointer, an offscreen window).
+    if (mouseInside_ && io.MousePos.x <= -FLT_MAX / 2) {
+        io.MousePos = ImVec2(lastMouseX_, lastMouseY_);
+    }
     ImGui::NewFrame();
-    const ImGuiIO& io = ImGui::GetIO();
     hud_->setDrawCalls(scene_->lastDrawCalls());
     hud_->build(io.DisplaySize.x, io.DisplaySize.y, frameSeconds);
     ImGui::Render();

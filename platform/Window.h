@@ -16,6 +16,8 @@ struct WindowOptions {
     // Wait for the display's refresh on present(); off to measure.
     bool vsync = true;
     std::string title = "Family Errands";
+    // Without a display SDL can still draw into an invisible offscreen surface (EGL): good for screenshots only.
+    bool allowOffscreen = false;
 };
 
 // The game's window: SDL2 with an OpenGL 3.3 core context, the 3D view (SceneRenderer), the HUD (HudRenderer on
@@ -72,6 +74,8 @@ private:
     bool imgui_ = false;
     bool vsync_ = true;
     bool pointerDown_ = false;
+    bool mouseInside_ = false;
+    float lastMouseX_ = 0, lastMouseY_ = 0;
     long long primaryFinger_ = -1;
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<HudRenderer> hud_;

@@ -29,8 +29,19 @@ void ItomsTrigger::onTriggerEnter(Collider& other) {
     bindOnly(*PickBtn, this, &ItomsTrigger::Pick);
 }
 
+// The engine also reports a leave when the volume itself is switched off (the marker's collider after a pick);
+// she has not walked out then, and another item may own the pick button by now.
+bool ItomsTrigger::volumeLive() const {
+    for (const Collider* c : object().getComponents<Collider>()) {
+        if (c->isTrigger && c->isActiveAndEnabled()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void ItomsTrigger::onTriggerLeave(Collider& other) {
-    if (!other.object().compareTag("Player")) {
+    if (!other.object().compareTag("Player") || !volumeLive()) {
         return;
     }
     PickBtn->object().setActive(false);

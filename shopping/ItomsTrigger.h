@@ -46,6 +46,7 @@ protected:
 private:
     Task WaitPick();
     Task WaitDrop();
+    bool volumeLive() const;
 };
 
 } // namespace errands

@@ -23,7 +23,9 @@ void TrollyColliders::onTriggerEnter(Collider& other) {
 }
 
 void TrollyColliders::onTriggerLeave(Collider& other) {
-    if (!other.object().compareTag("Player")) {
+    // Once she pushes the trolley its volume moves with her, and the engine stops counting her as inside: she
+    // has not walked away from it.
+    if (!other.object().compareTag("Player") || object().isDescendantOf(other.object())) {
         return;
     }
     TrollyPickerBtn->object().setActive(false);

@@ -59,8 +59,8 @@ Rgb rgbOf(Color c) {
         return ::testing::AssertionSuccess();
     }
     return ::testing::AssertionFailure() << "pixel (" << actual.r << ", " << actual.g << ", " << actual.b
-                                         << ") is not near (" << expected.r << ", " << expected.g << ", "
-                                         << expected.b << ")";
+                                         << ") is not near (" << expected.r << ", " << expected.g << ", " << expected.b
+                                         << ")";
 }
 
 class Picture {
@@ -134,10 +134,10 @@ protected:
     int runGame(const std::vector<std::string>& args) {
         // Mesa and D-Bus keep a few allocations to the end: leak checks stay on for the tests that need no GL.
         const char* asan = std::getenv("ASAN_OPTIONS");
-        std::string command = "env LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=" +
-                              quoted(std::string(asan ? asan : "") + ":detect_leaks=0") +
-                              " xvfb-run -a -s '-screen 0 1280x720x24' " + quoted(ERRANDS_BINARY) + " --prefs " +
-                              quoted((dir_ / "prefs.sqlite").string());
+        std::string command =
+            "env LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=" + quoted(std::string(asan ? asan : "") + ":detect_leaks=0") +
+            " xvfb-run -a -s '-screen 0 1280x720x24' " + quoted(ERRANDS_BINARY) + " --prefs " +
+            quoted((dir_ / "prefs.sqlite").string());
         for (const auto& a : args) {
             command += " " + quoted(a);
         }
@@ -200,17 +200,16 @@ TEST_F(WindowedRunTest, theMainMenuAppearsAfterTheSplashWithItsButtonsWhereTheir
 
 TEST_F(WindowedRunTest, theLevelSelectionGreysAndLocksWhatIsNotUnlockedAndTheActivityIsSaved) {
     const fs::path shot = dir_ / "levels.png";
-    ASSERT_EQ(runGame({"--screenshot", shot.string(), "--frames", "10", "--scene", "Level Selection", "--activity",
-                       "3"}),
-              0)
+    ASSERT_EQ(
+        runGame({"--screenshot", shot.string(), "--frames", "10", "--scene", "Level Selection", "--activity", "3"}), 0)
         << log();
     const Picture picture(shot);
     ASSERT_TRUE(picture.loaded());
     // A fresh store unlocks level 1 only: its button is live, level 2's is grey under a 60 % black lock.
     EXPECT_TRUE(near(picture.fillOf(0.1f, 0.25f, 0.13f, 0.18f), kButton)) << "Level 1";
     const Rgb grey = rgbOf(HudRenderer::kButtonDisabled);
-    EXPECT_TRUE(near(picture.fillOf(0.265f, 0.25f, 0.13f, 0.18f),
-                     {grey.r * 4 / 10, grey.g * 4 / 10, grey.b * 4 / 10}, 5))
+    EXPECT_TRUE(
+        near(picture.fillOf(0.265f, 0.25f, 0.13f, 0.18f), {grey.r * 4 / 10, grey.g * 4 / 10, grey.b * 4 / 10}, 5))
         << "Level 2";
     EXPECT_TRUE(near(picture.fillOf(0.4f, 0.82f, 0.2f, 0.1f), kButton)) << "Play";
     EXPECT_NE(log().find("CurrentActivity3"), std::string::npos) << log();

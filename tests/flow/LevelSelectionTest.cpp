@@ -105,10 +105,11 @@ TEST_F(LevelSelectionTest, aLevelButtonWritesItsIndexWithinTheCallAndTheGameplay
     setProgress(7, 7);
     openLevelSelection();
     log.clear();
+    forgetAdRequests(); // the main menu's Play made one
     ASSERT_TRUE(engine.ensureSystem<Input>().clickButton(level(4)));
     EXPECT_EQ(PlayerPrefsManager::ActivityPref(), 4) << "written before the new scene can start";
     EXPECT_TRUE(object("Canvas/Loading").activeSelf());
-    EXPECT_EQ(adRequests(), 1u) << "its failure ignored";
+    EXPECT_EQ(adRequests(), 1u);
     ASSERT_TRUE(runUntil("Game Play"));
     frames(1);
     EXPECT_EQ(activeActivities(), std::vector<int>{4});
@@ -119,6 +120,7 @@ TEST_F(LevelSelectionTest, playRunsTheSavedActivityEvenBelowTheHighestUnlocked) 
     setProgress(2, 6);
     openLevelSelection();
     log.clear();
+    forgetAdRequests(); // the main menu's Play made one
     clickAndArrive("Canvas/Play", "Game Play");
     EXPECT_EQ(activeActivities(), std::vector<int>{2});
     EXPECT_EQ(PlayerPrefsManager::ActivityPref(), 2);

@@ -12,7 +12,7 @@ protected:
     MainMenu& menu() { return component<MainMenu>("Main Menu"); }
 };
 
-TEST_F(MainMenuTest, playShowsTheOverlayAtOnceRequestsAnAdIgnoringItsFailureAndLeavesForTheLevelSelection) {
+TEST_F(MainMenuTest, playShowsTheOverlayAtOnceRequestsAnAdAndLeavesForTheLevelSelection) {
     startApp();
     ASSERT_TRUE(errors().empty()) << errors()[0];
     EXPECT_FALSE(object("Canvas/Loading").activeSelf());

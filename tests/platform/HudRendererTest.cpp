@@ -89,8 +89,7 @@ TEST_F(HudRendererTest, aButtonClicksWhenPressedAndReleasedOnItUnlessSomethingTa
          menuScene(R"(, {"name": "Glass", "components": [{"type": "Image", "color": [1, 1, 1, 0],
                       "rect": [0, 0, 1, 1]}]})"),
          true},
-        {"a button under a label",
-         menuScene(R"(, {"name": "Caption", "components": [{"type": "TextLabel", "text": "Go",
+        {"a button under a label", menuScene(R"(, {"name": "Caption", "components": [{"type": "TextLabel", "text": "Go",
                       "rect": [0.4, 0.4, 0.2, 0.1]}]})"),
          true},
         {"a button in a fade group that is not interactable",
@@ -150,9 +149,9 @@ TEST_F(HudRendererTest, theCanvasKeepsItsAspectCentredInTheDisplay) {
         float x, y, w, h; // the Play button in display points
     };
     const Case cases[] = {
-        {1280, 720, 512, 288, 256, 72},           // 16:9 fills the display
+        {1280, 720, 512, 288, 256, 72},             // 16:9 fills the display
         {1024, 768, 409.6f, 326.4f, 204.8f, 57.6f}, // 4:3: bars above and below
-        {2100, 720, 922, 288, 256, 72},            // wider: bars left and right
+        {2100, 720, 922, 288, 256, 72},             // wider: bars left and right
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));

@@ -31,10 +31,11 @@ protected:
                          {{{"type", "Button"},
                            {"onClick", {{{"target", "Board/Crate"}, {"component", "Itoms"}, {"op", op}}}}}}}};
         };
-        startMarket(json::array({trolley(2, {basketCopy("A")}),
-                                 shelf({shelfItem("A", 5, {0.5f, 0.5f, 0.5f}), goods("A", 5)}),
-                                 {{"name", "Board"}, {"position", {3, 0, 0}}, {"children", {crate}}},
-                                 {{"name", "Pad"}, {"children", {pad("PickCrate", "Pick"), pad("DropCrate", "Drop")}}}}));
+        startMarket(
+            json::array({trolley(2, {basketCopy("A")}),
+                         shelf({shelfItem("A", 5, {0.5f, 0.5f, 0.5f}), goods("A", 5)}),
+                         {{"name", "Board"}, {"position", {3, 0, 0}}, {"children", {crate}}},
+                         {{"name", "Pad"}, {"children", {pad("PickCrate", "Pick"), pad("DropCrate", "Drop")}}}}));
         crate_ = Ref<SceneObject>(object("Board/Crate"));
     }
     SceneObject& crate() { return *crate_; }

@@ -95,6 +95,22 @@ TEST_F(ItomsTriggerTest, leavingAfterThePickStartedStillCarriesTheCopyAndOffersT
     EXPECT_FALSE(component<ParticleEffect>("Shelf/A").emissionEnabled());
 }
 
+TEST_F(ItomsTriggerTest, thePickedItemsVolumeSwitchingOffDoesNotTakeThePickButtonFromTheNextItem) {
+    startShop();
+    takeTrolley();
+    ASSERT_TRUE(walkUntilShown("Canvas/Pick"));
+    ASSERT_TRUE(click("Canvas/Pick"));
+    ASSERT_TRUE(walkUntilShown("Canvas/Pick")); // B offers itself while A's pick runs
+    EXPECT_FALSE(inHand(goodsOf("A")));
+    frames(60);
+    ASSERT_TRUE(inHand(goodsOf("A")));
+    EXPECT_FALSE(component<BoxCollider>("Shelf/A").enabled());
+    EXPECT_TRUE(shown("Canvas/Pick")) << "she is still in B's volume";
+    ASSERT_TRUE(click("Canvas/Pick"));
+    frames(60);
+    EXPECT_TRUE(inHand(goodsOf("B")));
+}
+
 TEST_F(ItomsTriggerTest, theDropPutsTheItemInItsPlaceAndEndsTheTaskEachTime) {
     startShop();
     takeTrolley();

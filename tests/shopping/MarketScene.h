@@ -88,10 +88,9 @@ protected:
                 }
             }
         }
-        scene["objects"].push_back(
-            {{"name", "Floor"},
-             {"position", {0, -0.5, 0}},
-             {"components", {{{"type", "BoxCollider"}, {"size", {60, 1, 60}}}}}});
+        scene["objects"].push_back({{"name", "Floor"},
+                                    {"position", {0, -0.5, 0}},
+                                    {"components", {{{"type", "BoxCollider"}, {"size", {60, 1, 60}}}}}});
         scene["objects"].push_back({{"name", "Log"}, {"components", {{{"type", "Probe"}}}}});
         for (const auto& o : extra) {
             scene["objects"].push_back(o);

@@ -10,7 +10,9 @@ namespace {
 // The trolley parked at z = 2, turned 35°; a shelf item at z = 6.
 class TrollyCollidersTest : public MarketFixture {
 protected:
-    void startAisle() { startMarket(json::array({trolley(2, {basketCopy("A")}), shelf({shelfItem("A", 6), goods("A", 6)})})); }
+    void startAisle() {
+        startMarket(json::array({trolley(2, {basketCopy("A")}), shelf({shelfItem("A", 6), goods("A", 6)})}));
+    }
     SceneObject& cart() { return *component<ItomsTrigger>("Shelf/A").realitom->parent()->parent(); }
     Animator& animator() { return component<Animator>("Player"); }
     std::string buttons() {
@@ -38,12 +40,13 @@ TEST_F(TrollyCollidersTest, takingSnapsTheTrolleyUnderHerAndLeavingKeepsItWhereI
     EXPECT_EQ(animator().getLayerWeight(2), 1.0f) << "the hands' layer is another matter";
     EXPECT_EQ(said(), std::vector<std::string>{"Say(trolley taken)"});
     frames(1);
-    // The volume now moves with her and no longer counts her as inside: the leave button stays.
+    // Its volume now moves with her; the leave button is the one offered.
     EXPECT_EQ(buttons(), "TrollyLeave ");
 
     mom.UpperHandOff();
     EXPECT_EQ(animator().getLayerWeight(1), 1.0f);
-    walk(1, 1, [] { return false; }, 1); // pushes it ahead and turns her toward +x
+    walk(
+        1, 1, [] { return false; }, 1); // pushes it ahead and turns her toward +x
     const Vec3 at = cart().position();
     const Quat facing = cart().rotation();
     EXPECT_GT(Quat::angle(facing, Quat::identity()), 20.0f);
@@ -73,7 +76,8 @@ TEST_F(TrollyCollidersTest, atTheTrolleyWithGoodsInHandTheDropIsShownAndDropsThe
     ASSERT_TRUE(shown("Canvas/Drop"));
     click("Canvas/TrollyLeave");
     // Back off, turned away from the trolley, and step up to it again.
-    walk(0, -1, [] { return false; }, 0.6f);
+    walk(
+        0, -1, [] { return false; }, 0.6f);
     frames(1);
     ASSERT_TRUE(shown("Canvas/Drop")) << "the pick showed it; nothing hid it since";
 
@@ -84,13 +88,20 @@ TEST_F(TrollyCollidersTest, atTheTrolleyWithGoodsInHandTheDropIsShownAndDropsThe
     ASSERT_TRUE(walkUntilShown("Canvas/TrollyPick"));
     EXPECT_EQ(buttons(), "TrollyPick Drop ");
 
+    // Taking it again with the goods still in hand keeps the drop on offer.
+    ASSERT_TRUE(click("Canvas/TrollyPick"));
+    frames(2);
+    EXPECT_EQ(buttons(), "TrollyLeave Drop ");
+
     said().clear();
     ASSERT_TRUE(click("Canvas/Drop"));
     frames(60);
     EXPECT_EQ(said(), std::vector<std::string>{"Say(dropped A)"});
     EXPECT_TRUE(shown(component<ItomsTrigger>("Shelf/A").realitom->path()));
-    // Empty-handed now: out and in again shows the take only.
-    ASSERT_TRUE(walkUntilHidden("Canvas/TrollyPick", -1));
+    // Empty-handed now: left, then walked up to again, it offers the take only.
+    ASSERT_TRUE(click("Canvas/TrollyLeave"));
+    walk(
+        0, -1, [] { return false; }, 0.6f);
     ASSERT_TRUE(walkUntilShown("Canvas/TrollyPick"));
     EXPECT_EQ(buttons(), "TrollyPick ");
 }

@@ -3,7 +3,9 @@
 #include "support/GameplayScene.h"
 
 #include "platform/Input.h"
+#include "platform/PlacementAdNetwork.h"
 #include "platform/UiElements.h"
+#include "platform/VideoAdNetwork.h"
 
 #include <string>
 #include <string_view>
@@ -12,8 +14,9 @@
 namespace errands::testing {
 
 // The build's own front-end scenes (read from the build list) in front of the small "Game Play" scene of the
-// gameplay fixture. Links opened are recorded and the network is up unless a test says so. These scenes carry no
-// ad adapters, so every standard ad request fails inside the ad layer: what the flow catches shows in the log.
+// gameplay fixture. Links opened are recorded and the network is up unless a test says so. The splash scene
+// places the ad adapters; the video network here never has an ad ready, so every standard ad request takes the
+// same road and ends with the adapters' preloads, which the networks' call record shows.
 class FrontEndFixture : public GameplayFixture {
 protected:
     FrontEndFixture() {
@@ -22,6 +25,12 @@ protected:
         SceneCatalog build;
         build.loadBuildList(buildList);
         firstScene = build.names().front();
+        // The build's own "Game Play" is the town; these tests look at the flow around the small one.
+        addScene("Game Play", gameplayScene().dump());
+        VideoAdNetwork& video = engine.ensureSystem<VideoAdNetwork>();
+        VideoAdNetwork::Behaviour never = video.behaviour();
+        never.fillRate = 0;
+        video.setBehaviour(never);
         engine.device().overrideReachability(true);
         engine.device().setUrlLauncher([this](const std::string& url) {
             opened.push_back(url);
@@ -57,8 +66,16 @@ protected:
         }
         return n;
     }
-    // Standard ad requests made and their failure ignored.
-    std::size_t adRequests() const { return warnings("standard ad request failed"); }
+    void forgetAdRequests() { engine.ensureSystem<PlacementAdNetwork>().clearCalls(); }
+    // Standard ad requests made: with no video ready, each one ends by preloading a rewarded video, which nothing
+    // else loads in the front end.
+    std::size_t adRequests() {
+        std::size_t n = 0;
+        for (const auto& call : engine.ensureSystem<PlacementAdNetwork>().calls()) {
+            n += call.text.rfind("placement: load rewarded video ", 0) == 0 ? 1 : 0;
+        }
+        return n;
+    }
 
     std::string firstScene; // of the build list: the application starts with it
     std::vector<std::string> opened;

@@ -1,0 +1,366 @@
+#include "app/Autoplay.h"
+
+#include "flow/GameManager.h"
+#include "flow/PlayerPrefsManager.h"
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/SceneObject.h"
+#include "platform/UiElements.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+namespace errands {
+
+namespace {
+
+constexpr float kRadToDeg = 57.2957795f;
+
+Vec3 flat(Vec3 v) {
+    return {v.x, 0, v.z};
+}
+
+std::string formatSeconds(double s) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", s);
+    return text;
+}
+
+float number(const nlohmann::json& step, const char* key, float fallback) {
+    const auto it = step.find(key);
+    return it != step.end() && it->is_number() ? it->get<float>() : fallback;
+}
+
+std::string text(const nlohmann::json& step, const char* key) {
+    const auto it = step.find(key);
+    return it != step.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+} // namespace
+
+Autoplay::Autoplay(Engine& engine, nlohmann::json script, AutoplayPlan plan, Report report)
+    : engine_(engine), script_(std::move(script)), plan_(std::move(plan)), report_(std::move(report)) {
+    frameSeconds_ = number(script_, "frameSeconds", frameSeconds_);
+    activitySeconds_ = number(script_, "activitySeconds", static_cast<float>(activitySeconds_));
+    player_ = text(script_, "player");
+    car_ = text(script_, "car");
+}
+
+std::optional<nlohmann::json> Autoplay::loadScript(const std::filesystem::path& file, std::string& error) {
+    std::ifstream in(file);
+    if (!in) {
+        error = "cannot read the autoplay script " + file.string();
+        return std::nullopt;
+    }
+    try {
+        nlohmann::json j = nlohmann::json::parse(in, nullptr, true, true);
+        if (!j.is_object() || !j.contains("activities") || !j["activities"].is_array()) {
+            error = file.string() + ": the script needs an \"activities\" array";
+            return std::nullopt;
+        }
+        return j;
+    } catch (const std::exception& e) {
+        error = file.string() + ": " + e.what();
+        return std::nullopt;
+    }
+}
+
+int Autoplay::run(const std::string& firstScene) {
+    try {
+        engine_.loadScene(firstScene);
+        runSteps(script_.value("frontEnd", nlohmann::json::array()), "the front end");
+        waitForGameplay("waiting for \"Game Play\"");
+        const auto& activities = script_["activities"];
+        std::set<int> failed;
+        while (true) {
+            const int k = PlayerPrefsManager::ActivityPref();
+            if (k < 0 || k >= static_cast<int>(activities.size())) {
+                throw Stuck{"no steps for activity " + std::to_string(k)};
+            }
+            const std::string name = "activity " + std::to_string(k) + " (" + activityName(k) + ")";
+            const double started = engine_.time().time();
+            deadline_ = started + activitySeconds_;
+            if (plan_.skip.count(k)) {
+                runSteps(script_.value("skip", nlohmann::json::array()), name);
+                record(k, "skipped", engine_.time().time() - started,
+                       name + ": skipped after " + formatSeconds(engine_.time().time() - started) + " s");
+            } else if (plan_.failFirst.count(k) && !failed.count(k)) {
+                failed.insert(k);
+                runSteps(script_.value("fail", nlohmann::json::array()), name);
+                record(k, "failed", engine_.time().time() - started,
+                       name + ": failed, the time ran out after " + formatSeconds(engine_.time().time() - started) +
+                           " s; restarting it");
+            } else {
+                runSteps(activities[static_cast<std::size_t>(k)]["steps"], name);
+                record(k, "completed", engine_.time().time() - started,
+                       name + ": completed in " + formatSeconds(engine_.time().time() - started) + " s");
+            }
+            deadline_.reset();
+            // The panel's action loads the next scene: the gameplay scene again, or the level selection at the end.
+            waitUntil(
+                [&] {
+                    return engine_.activeScene() == "Level Selection" ||
+                           (GameManager::instance.get() && GameManager::instance.get() != gameplay_.get());
+                },
+                name + ": waiting for the next scene", kDefaultStepTimeout);
+            if (engine_.activeScene() == "Level Selection") {
+                frame("starting the level selection");
+                report_("level selection: reached after activity " + std::to_string(k));
+                return 0;
+            }
+            waitForGameplay(name + ": waiting for \"Game Play\" to start");
+            if (plan_.stopAfter && results_.back().outcome != "failed" && k >= *plan_.stopAfter) {
+                return 0;
+            }
+        }
+    } catch (const Stuck& stuck) {
+        releaseControls();
+        failure_ = stuck.what;
+        report_(failure_);
+        return 1;
+    }
+}
+
+void Autoplay::record(int activity, const std::string& outcome, double seconds, const std::string& line) {
+    results_.push_back({activity, outcome, seconds});
+    report_(line);
+}
+
+std::string Autoplay::activityName(int k) const {
+    const auto& a = script_["activities"][static_cast<std::size_t>(k)];
+    return a.value("name", "activity " + std::to_string(k));
+}
+
+void Autoplay::runSteps(const nlohmann::json& steps, const std::string& where) {
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        runStep(steps[i], where, i);
+    }
+}
+
+std::string Autoplay::describe(const nlohmann::json& step) {
+    for (const char* key : {"waitScene", "click", "waitActive", "waitInactive", "walk", "drive"}) {
+        if (step.contains(key)) {
+            static const std::map<std::string, std::string> verbs = {
+                {"waitScene", "wait for the scene"},     {"click", "click"},  {"waitActive", "wait for"},
+                {"waitInactive", "wait for the end of"}, {"walk", "walk to"}, {"drive", "drive to"}};
+            return verbs.at(key) + " \"" + text(step, key) + "\"";
+        }
+    }
+    if (step.contains("type")) {
+        const std::string digits = step.contains("digitsFrom") ? "the digits of \"" + text(step, "digitsFrom") + "\""
+                                                               : "\"" + text(step, "digits") + "\"";
+        return "type " + digits + " on \"" + text(step, "type") + "\"";
+    }
+    if (step.contains("wait")) {
+        return "wait " + formatSeconds(number(step, "wait", 0)) + " s";
+    }
+    return step.dump();
+}
+
+void Autoplay::runStep(const nlohmann::json& step, const std::string& where, std::size_t index) {
+    const std::string doing = where + ": stuck at step " + std::to_string(index + 1) + " (" + describe(step) + ")";
+    const float timeout = number(step, "timeout", kDefaultStepTimeout);
+    if (step.contains("waitScene")) {
+        const std::string scene = text(step, "waitScene");
+        const std::string before = engine_.activeScene();
+        std::vector<Ref<SceneObject>> roots(engine_.roots().begin(), engine_.roots().end());
+        waitUntil(
+            [&] {
+                const bool replaced = std::any_of(roots.begin(), roots.end(), [](const auto& r) { return !r.get(); });
+                return engine_.activeScene() == scene && (before != scene || replaced);
+            },
+            doing, timeout);
+        frame(doing); // its start
+    } else if (step.contains("click")) {
+        click(text(step, "click"), doing, timeout);
+    } else if (step.contains("type")) {
+        const std::string pad = text(step, "type");
+        std::string digits = text(step, "digits");
+        if (step.contains("digitsFrom")) {
+            const std::string from = text(step, "digitsFrom");
+            waitUntil(
+                [&] {
+                    SceneObject* o = engine_.findPath(from);
+                    TextLabel* label = o ? o->getComponent<TextLabel>() : nullptr;
+                    digits.clear();
+                    if (label && o->activeInHierarchy()) {
+                        std::copy_if(label->text.begin(), label->text.end(), std::back_inserter(digits),
+                                     [](char c) { return c >= '0' && c <= '9'; });
+                    }
+                    return !digits.empty();
+                },
+                doing, timeout);
+        }
+        for (char d : digits) {
+            click(pad + "/" + std::string(1, d), doing, timeout);
+            frame(doing); // the entry's own frame update sees each key
+        }
+    } else if (step.contains("waitActive") || step.contains("waitInactive")) {
+        const bool active = step.contains("waitActive");
+        const std::string path = text(step, active ? "waitActive" : "waitInactive");
+        waitUntil(
+            [&] {
+                SceneObject* o = engine_.findPath(path);
+                return o && o->activeInHierarchy() == active;
+            },
+            doing, timeout);
+    } else if (step.contains("wait")) {
+        const double until = engine_.time().time() + number(step, "wait", 0);
+        waitUntil([&] { return engine_.time().time() >= until; }, doing, timeout + number(step, "wait", 0));
+    } else if (step.contains("walk")) {
+        walk(text(step, "walk"), number(step, "within", 0.8f), doing, timeout);
+    } else if (step.contains("drive")) {
+        drive(text(step, "drive"), number(step, "within", 3), number(step, "speed", 9), step.value("stop", false),
+              doing, timeout);
+    } else {
+        throw Stuck{where + ": step " + std::to_string(index + 1) + " is not a step the player knows: " + step.dump()};
+    }
+}
+
+void Autoplay::frame(const std::string& doing) {
+    engine_.step(frameSeconds_);
+    if (deadline_ && engine_.time().time() > *deadline_) {
+        throw Stuck{doing + " after " + formatSeconds(activitySeconds_) + " s of game time"};
+    }
+}
+
+void Autoplay::waitUntil(const std::function<bool()>& done, const std::string& doing, float timeout) {
+    const double until = engine_.time().time() + timeout;
+    while (!done()) {
+        if (engine_.time().time() > until) {
+            throw Stuck{doing + " for " + formatSeconds(timeout) + " s of game time"};
+        }
+        frame(doing);
+    }
+}
+
+void Autoplay::waitForGameplay(const std::string& doing) {
+    waitUntil(
+        [&] {
+            GameManager* gm = GameManager::instance.get();
+            return engine_.activeScene() == "Game Play" && gm && gm != gameplay_.get();
+        },
+        doing, kDefaultStepTimeout);
+    gameplay_ = GameManager::instance;
+    frame(doing); // the scene's start: the saved activity becomes active
+}
+
+void Autoplay::click(const std::string& path, const std::string& doing, float timeout) {
+    waitUntil(
+        [&] {
+            SceneObject* o = engine_.findPath(path);
+            Button* b = o ? o->getComponent<Button>() : nullptr;
+            return b && b->isActiveAndEnabled() && b->interactable;
+        },
+        doing, timeout);
+    engine_.ensureSystem<Input>().clickButton(path);
+}
+
+SceneObject& Autoplay::find(const std::string& path, const std::string& doing) const {
+    SceneObject* o = engine_.findPath(path);
+    if (!o) {
+        throw Stuck{doing + ": there is no object \"" + path + "\""};
+    }
+    return *o;
+}
+
+void Autoplay::walk(const std::string& path, float within, const std::string& doing, float timeout) {
+    Input& input = engine_.ensureSystem<Input>();
+    const double until = engine_.time().time() + timeout;
+    while (true) {
+        const Vec3 from = flat(find(player_, doing).position());
+        const Vec3 to = flat(find(path, doing).position());
+        const float distance = Vec3::distance(from, to);
+        if (distance <= within) {
+            break;
+        }
+        if (engine_.time().time() > until) {
+            releaseControls();
+            throw Stuck{doing + " for " + formatSeconds(timeout) + " s of game time, " + formatSeconds(distance) +
+                        " m away"};
+        }
+        // The walking axes are relative to the camera's yaw, as the player sees the screen.
+        Vec3 forward = Vec3::forward();
+        Vec3 right = Vec3::right();
+        if (const Camera* camera = Camera::main(engine_)) {
+            Vec3 f = flat(camera->object().forward());
+            if (f.length() < 1e-4f) {
+                f = flat(camera->object().up());
+            }
+            if (f.length() > 1e-4f) {
+                forward = f.normalized();
+                right = {forward.z, 0, -forward.x};
+            }
+        }
+        const Vec3 direction = (to - from) / distance;
+        // Easing off close to the spot keeps her from stepping past it.
+        const float stick = std::clamp(distance / 1.5f, 0.35f, 1.0f);
+        input.setAxis("Vertical", Vec3::dot(direction, forward) * stick);
+        input.setAxis("Horizontal", Vec3::dot(direction, right) * stick);
+        frame(doing);
+    }
+    releaseControls();
+    frame(doing);
+}
+
+void Autoplay::drive(const std::string& path, float within, float speed, bool stop, const std::string& doing,
+                     float timeout) {
+    Input& input = engine_.ensureSystem<Input>();
+    const double until = engine_.time().time() + timeout;
+    Vec3 last = flat(find(car_, doing).position());
+    bool arrived = false;
+    while (true) {
+        SceneObject& car = find(car_, doing);
+        const Vec3 at = flat(car.position());
+        const Vec3 to = flat(find(path, doing).position());
+        const float distance = Vec3::distance(at, to);
+        Vec3 heading = flat(car.forward());
+        heading = heading.length() > 1e-4f ? heading.normalized() : Vec3::forward();
+        // Speed along the heading, from how far the car went in the last frame.
+        const float moving = Vec3::dot(at - last, heading) / frameSeconds_;
+        last = at;
+        arrived = arrived || distance <= within;
+        if (arrived && (!stop || std::fabs(moving) < 0.3f)) {
+            break;
+        }
+        if (engine_.time().time() > until) {
+            releaseControls();
+            throw Stuck{doing + " for " + formatSeconds(timeout) + " s of game time, " + formatSeconds(distance) +
+                        " m away"};
+        }
+        float steering = 0;
+        float wanted = 0;
+        if (!arrived) {
+            const Vec3 direction = (to - at) / std::max(distance, 1e-3f);
+            const float angle =
+                std::atan2(Vec3::cross(heading, direction).y, Vec3::dot(heading, direction)) * kRadToDeg;
+            steering = std::clamp(angle / 25.0f, -1.0f, 1.0f);
+            wanted = std::min(speed, 2.0f + 0.5f * distance);
+            if (std::fabs(angle) > 40) {
+                wanted = std::min(wanted, 4.0f); // round a sharp corner slowly
+            }
+            if (stop) {
+                // Slow enough to come to rest at the spot: v² = 2 a d.
+                wanted = std::min(wanted, std::sqrt(2.0f * 1.2f * std::max(0.0f, distance - within * 0.5f)) + 0.5f);
+            }
+        }
+        input.setAxis("Steering", steering);
+        input.setAxis("Throttle", std::clamp((wanted - moving) * 0.6f, -1.0f, 1.0f));
+        frame(doing);
+    }
+    releaseControls();
+    frame(doing);
+}
+
+void Autoplay::releaseControls() {
+    Input& input = engine_.ensureSystem<Input>();
+    for (const char* axis : {"Horizontal", "Vertical", "Throttle", "Steering"}) {
+        input.setAxis(axis, 0);
+    }
+}
+
+} // namespace errands

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "platform/Math.h"
+#include "platform/Ref.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace errands {
+
+class Engine;
+class GameManager;
+class SceneObject;
+
+// Which way through the game the autoplay player takes.
+struct AutoplayPlan {
+    std::set<int> skip;           // activities given up through the skip button
+    std::set<int> failFirst;      // timed activities first left to run out, then restarted and played
+    std::optional<int> stopAfter; // the last activity to play; by default it plays to the end
+};
+
+// Plays the game as a player would, headless: only through input — the walking and driving axes, clicks on UI
+// buttons, the keypads' digit buttons — steering by the positions of the objects it sees, and never moving an
+// object or calling a component. What it does in each activity is data (assets/autoplay.json):
+//
+//   {"frameSeconds": 0.0333, "activitySeconds": 300, "player": "Mother", "car": "Family Car",
+//    "frontEnd": [steps], "skip": [steps], "fail": [steps], "activities": [{"name": "...", "steps": [steps]}, ...]}
+//
+// A step is one of
+//   {"waitScene": "Main Menu"}            until that scene has been (re)loaded and has started
+//   {"click": "HUD/Panels/Next"}          once the button there is live and interactable, clicks it
+//   {"type": "Pad path", "digits": "80"}  clicks the pad's digit buttons one by one ("digitsFrom": a label whose
+//                                         digits are typed, as a player reads a note)
+//   {"waitActive": "path"} / {"waitInactive": "path"}
+//   {"wait": 2.5}                         seconds of game time
+//   {"walk": "path", "within": 0.8}       walks the player there with the walking axes (camera-relative)
+//   {"drive": "path", "within": 3, "speed": 9, "stop": true}  drives the car there with the driving axes
+// and may carry "timeout" (game seconds, default 90). Each activity must be over within "activitySeconds" of game
+// time, or the run stops, naming the step it was stuck on.
+class Autoplay {
+public:
+    using Report = std::function<void(const std::string& line)>;
+
+    Autoplay(Engine& engine, nlohmann::json script, AutoplayPlan plan, Report report);
+
+    // The script file; nullopt (with the reason in `error`) when it cannot be read.
+    static std::optional<nlohmann::json> loadScript(const std::filesystem::path& file, std::string& error);
+
+    // Loads `firstScene` and plays until the level selection after the last activity (or `stopAfter`).
+    // Returns the exit code: 0 when it got there, 1 when it got stuck (see failure()).
+    int run(const std::string& firstScene);
+
+    struct Result {
+        int activity = 0;
+        std::string outcome; // "completed", "skipped", "failed"
+        double seconds = 0;  // of game time
+    };
+    const std::vector<Result>& results() const { return results_; }
+    const std::string& failure() const { return failure_; }
+
+    static constexpr float kDefaultStepTimeout = 90;
+
+private:
+    struct Stuck {
+        std::string what;
+    };
+
+    // Runs steps until done; throws Stuck when a step times out or the activity runs past its bound.
+    void runSteps(const nlohmann::json& steps, const std::string& where);
+    void runStep(const nlohmann::json& step, const std::string& where, std::size_t index);
+    // One frame of the game; throws Stuck past the deadline.
+    void frame(const std::string& doing);
+    void waitUntil(const std::function<bool()>& done, const std::string& doing, float timeout);
+    void waitForGameplay(const std::string& doing);
+    void click(const std::string& path, const std::string& doing, float timeout);
+    void walk(const std::string& path, float within, const std::string& doing, float timeout);
+    void drive(const std::string& path, float within, float speed, bool stop, const std::string& doing, float timeout);
+    void releaseControls();
+    SceneObject& find(const std::string& path, const std::string& doing) const;
+    static std::string describe(const nlohmann::json& step);
+    std::string activityName(int k) const;
+    void record(int activity, const std::string& outcome, double seconds, const std::string& line);
+
+    Engine& engine_;
+    nlohmann::json script_;
+    AutoplayPlan plan_;
+    Report report_;
+    float frameSeconds_ = 1.0f / 30.0f;
+    double activitySeconds_ = 300;
+    std::string player_;
+    std::string car_;
+    std::optional<double> deadline_; // game time by which the current activity must be over
+    Ref<GameManager> gameplay_;      // the controller of the gameplay scene last seen starting
+    std::vector<Result> results_;
+    std::string failure_;
+};
+
+} // namespace errands

@@ -1,0 +1,374 @@
+#include "app/SceneCheck.h"
+
+#include "activities/Activity.h"
+#include "activities/ActivityManager.h"
+#include "activities/CARRRRRRRR.h"
+#include "activities/CarTriggerEnterMarket.h"
+#include "activities/Cutscene.h"
+#include "activities/Dialogue.h"
+#include "activities/DialogueManager.h"
+#include "activities/TimelineController.h"
+#include "activities/TimelineManager.h"
+#include "activities/WayPointContainer.h"
+#include "activities/WayPointsONOFF.h"
+#include "flow/GameManager.h"
+#include "flow/MyTimer.h"
+#include "flow/PlayerPrefsManager.h"
+#include "flow/SaveManager.h"
+#include "platform/Collider.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/ParticleEffect.h"
+#include "platform/RigidBody.h"
+#include "platform/SceneEvent.h"
+#include "platform/SceneLoader.h"
+#include "platform/UiElements.h"
+#include "platform/VehicleInput.h"
+#include "player/CarTrigger.h"
+#include "shopping/ATMPinHint.h"
+#include "shopping/ATMTrigger.h"
+#include "shopping/Amount_ATMPnal.h"
+#include "shopping/BillPnalShow.h"
+#include "shopping/BooksController.h"
+#include "shopping/ClothesManager.h"
+#include "shopping/ItomsTrigger.h"
+#include "shopping/TrollyColliders.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <set>
+
+namespace errands {
+
+namespace {
+
+// Components that act only on trigger contacts: without a trigger volume on their object they never act.
+const std::set<std::string> kTriggerComponents = {
+    "TriggerEvent",   "ReceptionCollider",   "PetrolPampCarTriger", "KitchenCollider",
+    "CinemaDoorOpen", "DoorsTrigger",        "CARRRRRRRR",          "CarTriggerEnterMarket",
+    "WayPointsONOFF", "ParticalControllers", "ItomsTrigger",        "BottlePickerTrigger",
+    "ObjectTrigger",  "TrollyColliders",     "ATMTrigger",          "BooksController",
+    "ClothesManager", "CarTrigger",          "BallPurchase"};
+
+void forEachObject(const SceneObject& o, const std::function<void(const SceneObject&)>& f) {
+    f(o);
+    for (int i = 0; i < o.childCount(); ++i) {
+        forEachObject(*o.child(i), f);
+    }
+}
+
+bool hasTriggerVolume(const SceneObject& o) {
+    for (auto* c : o.getComponents<Collider>()) {
+        if (c->isTrigger && c->enabled()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The scene events of a component, whatever its type, through its registered fields.
+void forEachEvent(const Component& c, const std::function<void(const std::string& field, const SceneEvent&)>& f) {
+    for (const auto& field : c.type().fields) {
+        if (field.valueType == typeid(SceneEvent) && field.value) {
+            f(field.name, *static_cast<const SceneEvent*>(field.value(c)));
+        }
+    }
+}
+
+bool callsLevelComplete(const SceneEvent& e) {
+    return std::any_of(e.calls().begin(), e.calls().end(), [](const SceneEvent::Call& call) {
+        return dynamic_cast<const GameManager*>(call.component.get()) && call.opName == "LevelComplete";
+    });
+}
+
+// The components that end an activity themselves by calling GameManager.LevelComplete.
+bool isTaskComponent(const Component& c) {
+    return dynamic_cast<const CarTriggerEnterMarket*>(&c) || dynamic_cast<const BillPnalShow*>(&c) ||
+           dynamic_cast<const Amount_ATMPnal*>(&c) || dynamic_cast<const BooksController*>(&c) ||
+           dynamic_cast<const ClothesManager*>(&c);
+}
+
+// How the activity ends, or "" when nothing in it can end it.
+std::string completionOf(const SceneObject& activity) {
+    std::string how;
+    forEachObject(activity, [&](const SceneObject& o) {
+        for (const auto& c : o.components()) {
+            if (!how.empty()) {
+                return;
+            }
+            if (isTaskComponent(*c)) {
+                how = c->type().name;
+            }
+            forEachEvent(*c, [&](const std::string& field, const SceneEvent& e) {
+                if (how.empty() && callsLevelComplete(e)) {
+                    how = c->type().name + "." + field;
+                }
+            });
+        }
+    });
+    return how;
+}
+
+const UiRect* rectOf(const Component& c) {
+    if (auto* b = dynamic_cast<const Button*>(&c)) {
+        return &b->rect;
+    }
+    if (auto* l = dynamic_cast<const TextLabel*>(&c)) {
+        return &l->rect;
+    }
+    if (auto* t = dynamic_cast<const Toggle*>(&c)) {
+        return &t->rect;
+    }
+    if (auto* i = dynamic_cast<const InputField*>(&c)) {
+        return &i->rect;
+    }
+    if (auto* i = dynamic_cast<const Image*>(&c)) {
+        return &i->rect;
+    }
+    return nullptr;
+}
+
+bool sized(const UiRect& r) {
+    return r.width > 0 && r.height > 0;
+}
+
+// Whether the element or an element above it has a rect the window can lay it out by.
+bool placed(const SceneObject& o) {
+    for (const SceneObject* p = &o; p; p = p->parent()) {
+        for (const auto& c : p->components()) {
+            if (const UiRect* r = rectOf(*c); r && sized(*r)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool isInteractive(const Component& c) {
+    return dynamic_cast<const Button*>(&c) || dynamic_cast<const Toggle*>(&c) || dynamic_cast<const InputField*>(&c);
+}
+
+} // namespace
+
+std::vector<std::string> SceneCheck::checkAll() {
+    std::vector<std::string> problems;
+    for (const auto& name : engine_.scenes().names()) {
+        for (auto& p : check(name)) {
+            problems.push_back(std::move(p));
+        }
+    }
+    return problems;
+}
+
+std::vector<std::string> SceneCheck::check(const std::string& scene) {
+    std::vector<std::string> problems;
+    const SceneCatalog::Source* source = engine_.scenes().find(scene);
+    if (!source) {
+        problems.push_back(scene + ": not in the build list");
+        return problems;
+    }
+    bool gameplay = false;
+    try {
+        StagedScene staged = SceneLoader::build(engine_, *source);
+        lookOver(scene, staged, problems);
+        for (const auto& o : staged.objects) {
+            gameplay = gameplay || o->getComponent<ActivityManager>();
+        }
+    } catch (const std::exception& e) {
+        problems.push_back(scene + ": " + e.what());
+        return problems;
+    }
+    start(scene, gameplay, problems);
+    return problems;
+}
+
+void SceneCheck::lookOver(const std::string& scene, const StagedScene& staged,
+                          std::vector<std::string>& problems) const {
+    auto fault = [&](const SceneObject& o, const std::string& what) {
+        problems.push_back(scene + ": object \"" + o.path() + "\": " + what);
+    };
+
+    // Buttons whose click code binds (the shared HUD buttons and the cutscene skip buttons).
+    std::set<const Button*> codeBound;
+    auto bound = [&](const Ref<Button>& b) {
+        if (b) {
+            codeBound.insert(b.get());
+        }
+    };
+    std::set<const ATMTrigger*> hinted;
+    bool hasDialogueManager = false;
+    bool hasGameManager = false;
+    bool hasSaveManager = false;
+    for (const auto& o : staged.objects) {
+        if (auto* gm = o->getComponent<GameManager>()) {
+            hasGameManager = true;
+            bound(gm->pick);
+            bound(gm->Drop);
+            bound(gm->TrollyPickBtn);
+            bound(gm->TrollyLeaveButton);
+        }
+        for (auto* tm : o->getComponents<TimelineManager>()) {
+            bound(tm->SkipButton);
+        }
+        for (auto* tc : o->getComponents<TimelineController>()) {
+            bound(tc->SkipButton);
+        }
+        for (auto* it : o->getComponents<ItomsTrigger>()) {
+            bound(it->PickBtn);
+            bound(it->Dropbtn);
+        }
+        for (auto* tr : o->getComponents<TrollyColliders>()) {
+            bound(tr->TrollyPickerBtn);
+            bound(tr->TrollyLeaveBtn);
+            bound(tr->DropBtn);
+        }
+        for (auto* hint : o->getComponents<ATMPinHint>()) {
+            hinted.insert(hint->ATM.get());
+        }
+        hasDialogueManager = hasDialogueManager || o->getComponent<DialogueManager>();
+        hasSaveManager = hasSaveManager || o->getComponent<SaveManager>();
+    }
+
+    for (const auto& owned : staged.objects) {
+        const SceneObject& o = *owned;
+        for (const auto& c : o.components()) {
+            const std::string& type = c->type().name;
+            if (kTriggerComponents.count(type) && !hasTriggerVolume(o)) {
+                fault(o, type + " acts on trigger contacts but its object has no trigger collider");
+            }
+            if (isInteractive(*c) && !sized(*rectOf(*c))) {
+                fault(o, type + " has no rect, so the window cannot lay it out");
+            } else if (rectOf(*c) && !placed(o)) {
+                fault(o, type + " has no rect and no element above it has one");
+            }
+        }
+        if (auto* b = o.getComponent<Button>(); b && b->onClick.calls().empty() && !codeBound.count(b)) {
+            fault(o, "the button's click calls nothing");
+        }
+        if (auto* timer = o.getComponent<MyTimer>()) {
+            if (timer->LevelTimes.size() < static_cast<std::size_t>(kActivities)) {
+                fault(o, "MyTimer needs one time per activity (" + std::to_string(kActivities) + "), it has " +
+                             std::to_string(timer->LevelTimes.size()));
+            }
+            if (!timer->timerText) {
+                fault(o, "MyTimer has no timerText");
+            }
+        }
+        if (o.getComponent<CarTriggerEnterMarket>() && !o.getComponent<RigidBody>()) {
+            fault(o, "CarTriggerEnterMarket makes its own object's RigidBody kinematic, and there is none");
+        }
+        if (auto* stop = o.getComponent<CARRRRRRRR>();
+            stop && (!stop->cartrig || !stop->cartrig->getComponent<RigidBody>())) {
+            fault(o, "CARRRRRRRR's cartrig needs a RigidBody");
+        }
+        if (auto* door = o.getComponent<CarTrigger>()) {
+            if (!door->car || !door->car->getComponent<RigidBody>() || !door->car->getComponent<VehicleInput>()) {
+                fault(o, "CarTrigger's car needs a RigidBody and a VehicleInput");
+            }
+        }
+        if (auto* atm = o.getComponent<ATMTrigger>(); atm && !hinted.count(atm)) {
+            fault(o, "nothing tells the player this ATM's PIN (an ATMPinHint reading it)");
+        }
+        if (o.getComponent<Dialogue>() && !hasDialogueManager) {
+            fault(o, "a Dialogue step in a scene without a DialogueManager");
+        }
+        if (auto* route = o.getComponent<WayPointContainer>()) {
+            if (!o.getComponent<Activity>()) {
+                fault(o, "WayPointContainer is read only on an activity's own object");
+            }
+            if (route->WayPoint.empty()) {
+                fault(o, "WayPointContainer has no waypoints");
+            }
+            for (std::size_t i = 0; i < route->WayPoint.size(); ++i) {
+                const SceneObject* wp = route->WayPoint[i].get();
+                if (!wp) {
+                    fault(o, "waypoint " + std::to_string(i) + " is not set");
+                    continue;
+                }
+                const bool shown = static_cast<std::int32_t>(i) == route->CurrentWayPoint;
+                if (wp->activeSelf() != shown) {
+                    fault(*wp, shown ? "the first waypoint of its route must be shown (active)"
+                                     : "only the route's current waypoint may be shown (active)");
+                }
+                if (!wp->getComponent<WayPointsONOFF>()) {
+                    fault(*wp, "a waypoint without WayPointsONOFF never advances its route");
+                }
+            }
+        }
+        if (auto* tm = o.getComponent<TimelineManager>()) {
+            const EnumInfo* cutscenes = TypeRegistry::global().findEnum(typeid(Cutscene));
+            const std::size_t want = cutscenes ? cutscenes->values.size() : 0;
+            if (tm->Custscens.size() != want) {
+                fault(o, "TimelineManager lists " + std::to_string(tm->Custscens.size()) +
+                             " cutscenes, one per Cutscene value (" + std::to_string(want) + ") is needed");
+            }
+            for (std::size_t i = 0; cutscenes && i < tm->Custscens.size() && i < want; ++i) {
+                const std::string* name = cutscenes->nameOf(static_cast<int>(i));
+                if (!tm->Custscens[i]) {
+                    fault(o, "cutscene " + std::to_string(i) + " is empty");
+                } else if (name && tm->Custscens[i].name() != *name) {
+                    fault(o, "cutscene " + std::to_string(i) + " is \"" + tm->Custscens[i].name() +
+                                 "\", in value order it must be \"" + *name + "\"");
+                }
+            }
+        }
+        if (auto* item = o.getComponent<ItomsTrigger>(); item && item->partical) {
+            if (!item->partical->getComponent<BoxCollider>() || !item->partical->getComponent<ParticleEffect>()) {
+                fault(o, "ItomsTrigger's partical needs a BoxCollider and a ParticleEffect");
+            }
+        }
+        if (auto* trolley = o.getComponent<TrollyColliders>();
+            trolley && (!trolley->Child || trolley->Child->name() != ItomsTrigger::kTrolleyName)) {
+            fault(o, std::string("the market items know the pushed trolley by the name \"") +
+                         ItomsTrigger::kTrolleyName + "\"");
+        }
+        if (auto* manager = o.getComponent<ActivityManager>()) {
+            if (!hasGameManager || !hasSaveManager) {
+                fault(o, "the gameplay scene needs a GameManager and a SaveManager beside the ActivityManager");
+            }
+            const SceneObject* container = manager->Activities.get();
+            if (!container) {
+                fault(o, "ActivityManager has no Activities container");
+                continue;
+            }
+            if (container->childCount() != kActivities) {
+                fault(*container, "the activity container has " + std::to_string(container->childCount()) +
+                                      " children; the game runs activities 0 to " + std::to_string(kActivities - 1));
+            }
+            for (int i = 0; i < container->childCount(); ++i) {
+                const SceneObject& activity = *container->child(i);
+                if (!activity.getComponent<Activity>()) {
+                    fault(activity, "activity " + std::to_string(i) + " has no Activity component");
+                }
+                if (completionOf(activity).empty()) {
+                    fault(activity, "activity " + std::to_string(i) +
+                                        " has no way to complete: nothing in it calls GameManager.LevelComplete");
+                }
+            }
+        }
+    }
+}
+
+void SceneCheck::start(const std::string& scene, bool gameplay, std::vector<std::string>& problems) {
+    const int runs = gameplay ? kActivities : 1;
+    constexpr float kFrame = 1.0f / 30.0f;
+    for (int k = 0; k < runs; ++k) {
+        if (gameplay) {
+            PlayerPrefsManager::ActivityPref(k);
+        }
+        Log::Capture capture;
+        engine_.loadScene(scene);
+        for (int f = 0; f < static_cast<int>(std::ceil(kStartSeconds / kFrame)); ++f) {
+            engine_.step(kFrame);
+        }
+        const std::string where = gameplay ? scene + " (activity " + std::to_string(k) + ")" : scene;
+        for (const auto& line : capture.lines()) {
+            if (line.level != LogLevel::Log) {
+                problems.push_back(where + ": starting it logged " + Log::levelName(line.level) + ": " + line.text);
+            }
+        }
+    }
+}
+
+} // namespace errands

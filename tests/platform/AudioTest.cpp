@@ -1,4 +1,5 @@
 #include "support/EngineFixture.h"
+#include "support/TempDir.h"
 
 #include "platform/AudioClip.h"
 #include "platform/AudioMixer.h"
@@ -68,23 +69,8 @@ protected:
         engine.assets().add<AudioClip>("one", constantClip(1, 100, 1000));
         engine.assets().add<AudioClip>("two", constantClip(2, 100, 1000));
     }
-    ~AudioTest() override {
-        std::error_code ec;
-        if (!dir_.empty()) {
-            fs::remove_all(dir_, ec);
-        }
-    }
 
-    const fs::path& dir() {
-        if (dir_.empty()) {
-            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-            dir_ =
-                fs::temp_directory_path() / ("errands-" + std::string(info->name()) + "-" + std::to_string(getpid()) +
-                                             "-" + std::to_string(std::random_device{}()));
-            fs::create_directories(dir_);
-        }
-        return dir_;
-    }
+    const fs::path& dir() { return tempDir_.path(); }
     AudioSystem& audio() { return engine.ensureSystem<AudioSystem>(); }
     std::vector<std::int16_t> heard(std::size_t frames) {
         std::vector<std::int16_t> out(frames * static_cast<std::size_t>(audio().mixer().channels()));
@@ -96,7 +82,7 @@ protected:
         {"type": "AudioSource", "clip": "one", "playOnAwake": false}]}]})";
 
 private:
-    fs::path dir_;
+    TempDir tempDir_;
 };
 
 TEST_F(AudioTest, everyPlayStartsFromTheBeginningAndSwitchingClipsStops) {

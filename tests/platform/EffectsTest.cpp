@@ -1,4 +1,5 @@
 #include "support/EngineFixture.h"
+#include "support/TempDir.h"
 
 #include "platform/Curve.h"
 #include "platform/Material.h"
@@ -26,22 +27,7 @@ public:
 class EffectsTest : public EngineFixture {
 protected:
     EffectsTest() { TypeRegistry::global().add<Spinner>("Spinner"); }
-    ~EffectsTest() override {
-        std::error_code ec;
-        if (!dir_.empty()) {
-            fs::remove_all(dir_, ec);
-        }
-    }
-    const fs::path& dir() {
-        if (dir_.empty()) {
-            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-            dir_ =
-                fs::temp_directory_path() / ("errands-" + std::string(info->name()) + "-" + std::to_string(getpid()) +
-                                             "-" + std::to_string(std::random_device{}()));
-            fs::create_directories(dir_);
-        }
-        return dir_;
-    }
+    const fs::path& dir() { return tempDir_.path(); }
     void writeFile(const fs::path& file, const std::string& text) {
         fs::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary) << text;
@@ -55,7 +41,7 @@ protected:
     }
 
 private:
-    fs::path dir_;
+    TempDir tempDir_;
 };
 
 TEST_F(EffectsTest, anEffectPlaysWhenLiveStopsOnRequestAndEmissionIsItsOwnSwitch) {

@@ -447,9 +447,10 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
     if (camera) {
         eye = camera->object().position();
         look = camera->object().rotation();
-        fov = camera->fieldOfView;
-        nearClip = camera->nearClip;
-        farClip = camera->farClip;
+        // A camera set up wrong in a scene still gives a picture.
+        fov = std::clamp(camera->fieldOfView, 1.0f, 179.0f);
+        nearClip = std::max(camera->nearClip, 0.001f);
+        farClip = std::max(camera->farClip, nearClip * 2);
     }
 
     for (const SpriteRenderer* r : engine.findComponents<SpriteRenderer>()) {

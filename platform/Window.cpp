@@ -211,7 +211,8 @@ void Window::openControllers() {
     for (int i = 0; i < SDL_NumJoysticks(); ++i) {
         if (SDL_IsGameController(i) && !SDL_GameControllerFromInstanceID(SDL_JoystickGetDeviceInstanceID(i))) {
             if (SDL_GameController* c = SDL_GameControllerOpen(i)) {
-                Log::info(std::string("window: game controller \"") + SDL_GameControllerName(c) + "\"");
+                const char* name = SDL_GameControllerName(c);
+                Log::info(std::string("window: game controller \"") + (name ? name : "unnamed") + "\"");
             }
         }
     }

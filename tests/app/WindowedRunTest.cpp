@@ -4,6 +4,7 @@
 #include "platform/HudRenderer.h"
 #include "platform/PrefsStore.h"
 #include "platform/SceneRenderer.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <stb_image.h>
@@ -15,7 +16,6 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -119,15 +119,7 @@ protected:
         if (!onPath("xvfb-run")) {
             GTEST_SKIP() << "xvfb-run is not installed (scripts/test installs it)";
         }
-        dir_ = fs::temp_directory_path() /
-               ("errands-window-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        if (!dir_.empty()) {
-            fs::remove_all(dir_, ec);
-        }
+        dir_ = temp_.path();
     }
 
     // Runs the game under Xvfb at 1280 x 720 with the software renderer; returns its exit code.
@@ -154,6 +146,7 @@ protected:
         std::ofstream(file) << text;
     }
 
+    TempDir temp_;
     fs::path dir_;
 };
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -105,6 +106,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     EngineConfig config;
+    // Each run of the game draws its own random numbers; tests seed the engine themselves.
+    config.randomSeed = std::random_device{}();
     config.prefsFile = options->prefs ? *options->prefs : PrefsStore::defaultPath();
     if (options->assets) {
         config.assetRoot = *options->assets;

@@ -271,11 +271,16 @@ SceneObject& Autoplay::find(const std::string& path, const std::string& doing) c
 void Autoplay::walk(const std::string& path, float within, const std::string& doing, float timeout) {
     Input& input = engine_.ensureSystem<Input>();
     const double until = engine_.time().time() + timeout;
+    waitUntil([&] { return find(path, doing).activeInHierarchy(); }, doing, timeout);
     while (true) {
-        const Vec3 from = flat(find(player_, doing).position());
-        const Vec3 to = flat(find(path, doing).position());
+        SceneObject& player = find(player_, doing);
+        SceneObject& target = find(path, doing);
+        const Vec3 from = flat(player.position());
+        const Vec3 to = flat(target.position());
         const float distance = Vec3::distance(from, to);
-        if (distance <= within) {
+        // There: close enough, or the place has done its part (a zone that switches itself off), or the game has
+        // taken her off the street (a cutscene, a shop's own camera).
+        if (distance <= within || !target.activeInHierarchy() || !player.activeInHierarchy()) {
             break;
         }
         if (engine_.time().time() > until) {
@@ -311,19 +316,22 @@ void Autoplay::drive(const std::string& path, float within, float speed, bool st
                      float timeout) {
     Input& input = engine_.ensureSystem<Input>();
     const double until = engine_.time().time() + timeout;
+    waitUntil([&] { return find(path, doing).activeInHierarchy(); }, doing, timeout);
     Vec3 last = flat(find(car_, doing).position());
     bool arrived = false;
     while (true) {
         SceneObject& car = find(car_, doing);
+        SceneObject& target = find(path, doing);
         const Vec3 at = flat(car.position());
-        const Vec3 to = flat(find(path, doing).position());
+        const Vec3 to = flat(target.position());
         const float distance = Vec3::distance(at, to);
         Vec3 heading = flat(car.forward());
         heading = heading.length() > 1e-4f ? heading.normalized() : Vec3::forward();
         // Speed along the heading, from how far the car went in the last frame.
         const float moving = Vec3::dot(at - last, heading) / frameSeconds_;
         last = at;
-        arrived = arrived || distance <= within;
+        // A waypoint or a car park that switches itself off has seen the car arrive.
+        arrived = arrived || distance <= within || !target.activeInHierarchy();
         if (arrived && (!stop || std::fabs(moving) < 0.3f)) {
             break;
         }

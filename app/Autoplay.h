@@ -40,8 +40,11 @@ struct AutoplayPlan {
 //                                         digits are typed, as a player reads a note)
 //   {"waitActive": "path"} / {"waitInactive": "path"}
 //   {"wait": 2.5}                         seconds of game time
-//   {"walk": "path", "within": 0.8}       walks the player there with the walking axes (camera-relative)
-//   {"drive": "path", "within": 3, "speed": 9, "stop": true}  drives the car there with the driving axes
+//   {"walk": "path", "within": 0.8}       walks the player there with the walking axes (camera-relative), until
+//                                         she is that close, the place switches itself off (a zone that has
+//                                         seen her) or she is taken off the street (a cutscene, a shop camera)
+//   {"drive": "path", "within": 3, "speed": 9, "stop": true}  drives the car there with the driving axes, until
+//                                         that close or the place switches itself off ("stop": then brakes)
 // and may carry "timeout" (game seconds, default 90). Each activity must be over within "activitySeconds" of game
 // time, or the run stops, naming the step it was stuck on.
 class Autoplay {

@@ -1,7 +1,5 @@
 #include "app/Autoplay.h"
 
-#include "flow/GameManager.h"
-#include "flow/PlayerPrefsManager.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
@@ -48,6 +46,7 @@ Autoplay::Autoplay(Engine& engine, nlohmann::json script, AutoplayPlan plan, Rep
     activitySeconds_ = number(script_, "activitySeconds", static_cast<float>(activitySeconds_));
     player_ = text(script_, "player");
     car_ = text(script_, "car");
+    activities_ = text(script_, "activities");
 }
 
 std::optional<nlohmann::json> Autoplay::loadScript(const std::filesystem::path& file, std::string& error) {
@@ -58,8 +57,9 @@ std::optional<nlohmann::json> Autoplay::loadScript(const std::filesystem::path& 
     }
     try {
         nlohmann::json j = nlohmann::json::parse(in, nullptr, true, true);
-        if (!j.is_object() || !j.contains("activities") || !j["activities"].is_array()) {
-            error = file.string() + ": the script needs an \"activities\" array";
+        if (!j.is_object() || !j.contains("errands") || !j["errands"].is_array() || !j.contains("activities") ||
+            !j["activities"].is_string()) {
+            error = file.string() + ": the script needs the \"activities\" container and an \"errands\" array";
             return std::nullopt;
         }
         return j;
@@ -74,12 +74,12 @@ int Autoplay::run(const std::string& firstScene) {
         engine_.loadScene(firstScene);
         runSteps(script_.value("frontEnd", nlohmann::json::array()), "the front end");
         waitForGameplay("waiting for \"Game Play\"");
-        const auto& activities = script_["activities"];
+        const auto& errands = script_["errands"];
         std::set<int> failed;
         while (true) {
-            const int k = PlayerPrefsManager::ActivityPref();
-            if (k < 0 || k >= static_cast<int>(activities.size())) {
-                throw Stuck{"no steps for activity " + std::to_string(k)};
+            const int k = runningActivity();
+            if (k < 0 || k >= static_cast<int>(errands.size())) {
+                throw Stuck{"no activity of the gameplay scene is running that the script has steps for"};
             }
             const std::string name = "activity " + std::to_string(k) + " (" + activityName(k) + ")";
             const double started = engine_.time().time();
@@ -95,18 +95,14 @@ int Autoplay::run(const std::string& firstScene) {
                        name + ": failed, the time ran out after " + formatSeconds(engine_.time().time() - started) +
                            " s; restarting it");
             } else {
-                runSteps(activities[static_cast<std::size_t>(k)]["steps"], name);
+                runSteps(errands[static_cast<std::size_t>(k)]["steps"], name);
                 record(k, "completed", engine_.time().time() - started,
                        name + ": completed in " + formatSeconds(engine_.time().time() - started) + " s");
             }
             deadline_.reset();
             // The panel's action loads the next scene: the gameplay scene again, or the level selection at the end.
-            waitUntil(
-                [&] {
-                    return engine_.activeScene() == "Level Selection" ||
-                           (GameManager::instance.get() && GameManager::instance.get() != gameplay_.get());
-                },
-                name + ": waiting for the next scene", kDefaultStepTimeout);
+            waitUntil([&] { return engine_.activeScene() == "Level Selection" || freshGameplay(); },
+                      name + ": waiting for the next scene", kDefaultStepTimeout);
             if (engine_.activeScene() == "Level Selection") {
                 frame("starting the level selection");
                 report_("level selection: reached after activity " + std::to_string(k));
@@ -131,7 +127,7 @@ void Autoplay::record(int activity, const std::string& outcome, double seconds, 
 }
 
 std::string Autoplay::activityName(int k) const {
-    const auto& a = script_["activities"][static_cast<std::size_t>(k)];
+    const auto& a = script_["errands"][static_cast<std::size_t>(k)];
     return a.value("name", "activity " + std::to_string(k));
 }
 
@@ -238,14 +234,26 @@ void Autoplay::waitUntil(const std::function<bool()>& done, const std::string& d
     }
 }
 
+bool Autoplay::freshGameplay() const {
+    // A new load of the gameplay scene has a new activity container; the one seen before is gone with its scene.
+    const SceneObject* container = engine_.findPath(activities_);
+    return engine_.activeScene() == "Game Play" && container && container != container_.get();
+}
+
+int Autoplay::runningActivity() const {
+    // As the player sees it: the one activity of the container that is switched on.
+    const SceneObject* container = container_.get();
+    for (int i = 0; container && i < container->childCount(); ++i) {
+        if (container->child(i)->activeSelf()) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 void Autoplay::waitForGameplay(const std::string& doing) {
-    waitUntil(
-        [&] {
-            GameManager* gm = GameManager::instance.get();
-            return engine_.activeScene() == "Game Play" && gm && gm != gameplay_.get();
-        },
-        doing, kDefaultStepTimeout);
-    gameplay_ = GameManager::instance;
+    waitUntil([&] { return freshGameplay(); }, doing, kDefaultStepTimeout);
+    container_ = Ref<SceneObject>(engine_.findPath(activities_));
     frame(doing); // the scene's start: the saved activity becomes active
 }
 
@@ -271,7 +279,9 @@ SceneObject& Autoplay::find(const std::string& path, const std::string& doing) c
 void Autoplay::walk(const std::string& path, float within, const std::string& doing, float timeout) {
     Input& input = engine_.ensureSystem<Input>();
     const double until = engine_.time().time() + timeout;
-    waitUntil([&] { return find(path, doing).activeInHierarchy(); }, doing, timeout);
+    // She sets off once she is on the street and the place is there to go to.
+    waitUntil([&] { return find(path, doing).activeInHierarchy() && find(player_, doing).activeInHierarchy(); }, doing,
+              timeout);
     while (true) {
         SceneObject& player = find(player_, doing);
         SceneObject& target = find(path, doing);

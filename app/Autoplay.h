@@ -16,7 +16,6 @@
 namespace errands {
 
 class Engine;
-class GameManager;
 class SceneObject;
 
 // Which way through the game the autoplay player takes.
@@ -31,7 +30,8 @@ struct AutoplayPlan {
 // object or calling a component. What it does in each activity is data (assets/autoplay.json):
 //
 //   {"frameSeconds": 0.0333, "activitySeconds": 300, "player": "Mother", "car": "Family Car",
-//    "frontEnd": [steps], "skip": [steps], "fail": [steps], "activities": [{"name": "...", "steps": [steps]}, ...]}
+//    "activities": "Activities",  (the container whose active child is the activity running)
+//    "frontEnd": [steps], "skip": [steps], "fail": [steps], "errands": [{"name": "...", "steps": [steps]}, ...]}
 //
 // A step is one of
 //   {"waitScene": "Main Menu"}            until that scene has been (re)loaded and has started
@@ -82,6 +82,8 @@ private:
     void frame(const std::string& doing);
     void waitUntil(const std::function<bool()>& done, const std::string& doing, float timeout);
     void waitForGameplay(const std::string& doing);
+    bool freshGameplay() const;
+    int runningActivity() const;
     void click(const std::string& path, const std::string& doing, float timeout);
     void walk(const std::string& path, float within, const std::string& doing, float timeout);
     void drive(const std::string& path, float within, float speed, bool stop, const std::string& doing, float timeout);
@@ -99,8 +101,9 @@ private:
     double activitySeconds_ = 300;
     std::string player_;
     std::string car_;
+    std::string activities_;
     std::optional<double> deadline_; // game time by which the current activity must be over
-    Ref<GameManager> gameplay_;      // the controller of the gameplay scene last seen starting
+    Ref<SceneObject> container_;     // the activity container of the gameplay scene last seen starting
     std::vector<Result> results_;
     std::string failure_;
 };

@@ -1,4 +1,5 @@
-// The game executable: sets up the engine, loads the first scene of the build list and runs frames.
+// The game executable: runs the game in a window, or headless with the autoplay player playing it; also checks the
+// build's scenes (--check-scenes).
 #include "app/Autoplay.h"
 #include "app/SceneCheck.h"
 #include "app/WindowedRun.h"
@@ -30,7 +31,7 @@ void usage() {
     std::puts("usage: errands [--prefs FILE] [--assets DIR] [--frames N] [window options]\n"
               "  --prefs FILE   where progress is saved (default: $XDG_DATA_HOME/family-errands/prefs.sqlite)\n"
               "  --assets DIR   the game's assets folder (default: the build's assets)\n"
-              "  --frames N     frames to run headless at 60 per second (default 300)\n"
+              "  --frames N     frames to run with --headless at 60 per second (default 300)\n"
               "  --autoplay     play from the saved activity to the end, headless, as a player would\n"
               "  --autoplay-skip K   ... skipping activity K (repeatable)\n"
               "  --autoplay-fail K   ... first letting timed activity K run out, then restarting it (repeatable)\n"
@@ -96,6 +97,22 @@ std::optional<Options> parse(int argc, char** argv) {
     return o;
 }
 
+// Plays the game headless with the autoplay player of assets/autoplay.json; its lines go to stdout.
+int autoplay(errands::Engine& engine, const errands::AutoplayPlan& plan, const std::string& first) {
+    using namespace errands;
+    std::string error;
+    auto script = Autoplay::loadScript(engine.assets().root() / "autoplay.json", error);
+    if (!script) {
+        Log::error(error);
+        return 1;
+    }
+    Autoplay player(engine, std::move(*script), plan, [](const std::string& line) {
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    });
+    return player.run(first);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -150,20 +167,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options->autoplay) {
-        std::string error;
-        auto script = Autoplay::loadScript(engine.assets().root() / "autoplay.json", error);
-        if (!script) {
-            Log::error(error);
-            return 1;
-        }
-        Autoplay player(engine, std::move(*script), options->plan, [](const std::string& line) {
-            std::printf("%s\n", line.c_str());
-            std::fflush(stdout);
-        });
-        return player.run(first);
+        return autoplay(engine, options->plan, first);
     }
     if (const auto code = options->run.run(engine, first)) {
         return *code;
+    }
+    if (options->run.mode == WindowedRun::Mode::Auto) {
+        std::printf("No window: the autoplay player plays the game headless (--headless runs it unplayed).\n");
+        return autoplay(engine, options->plan, first);
     }
     Log::info("Running headless from the scene \"" + first + "\" for " + std::to_string(options->frames) +
               " frames; nobody plays (--autoplay plays the game).");

@@ -65,5 +65,18 @@ TEST_F(FollowCameraTest, aFollowSpeedClosesTheGapOverTimeAndAMissingTargetLeaves
     EXPECT_TRUE(errors().empty());
 }
 
+TEST_F(FollowCameraTest, aChaseCameraSwingsRoundBehindTheWayTheTargetFacesAtItsOwnPace) {
+    loadStreet(R"({"name": "Eye", "components": [{"type": "Camera"},
+        {"type": "FollowCamera", "target": "Mother", "offset": [0, 5, -6], "followYaw": 90}]})");
+    EXPECT_NEAR(yaw(eye()), 0, 0.5f) << "behind her as she faces +z";
+    object("Mother").setRotation(Quat::angleAxis(90, Vec3::up()));
+    frames(30); // half a second: 45 of the 90 degrees
+    EXPECT_NEAR(yaw(eye()), 45, 2);
+    frames(60);
+    EXPECT_NEAR(yaw(eye()), 90, 0.5f);
+    // Behind her again: 6 m back along -x, 5 m up.
+    EXPECT_TRUE(nearlyEqual(eye().position(), object("Mother").position() + Vec3{-6, 5, 0}, 1e-3f));
+}
+
 } // namespace
 } // namespace errands::testing

@@ -1,0 +1,120 @@
+// The autoplay player on the build's own scenes: the whole game played through its controls, headless.
+#include "app/Autoplay.h"
+#include "support/EngineFixture.h"
+
+#include "flow/GameTypes.h"
+#include "flow/PlayerPrefsManager.h"
+#include "platform/TypeRegistry.h"
+
+#include <string>
+#include <vector>
+
+namespace errands::testing {
+namespace {
+
+class AutoplayTest : public EngineFixture {
+protected:
+    AutoplayTest() {
+        registerGameTypes(TypeRegistry::global());
+        EXPECT_TRUE(engine.scenes().loadBuildList(Engine::defaultAssetRoot() / "scenes" / "build.json"));
+        std::string error;
+        auto loaded = Autoplay::loadScript(Engine::defaultAssetRoot() / "autoplay.json", error);
+        EXPECT_TRUE(loaded) << error;
+        script = loaded.value_or(nlohmann::json::object());
+    }
+
+    // Plays from the first scene of the build, as the app does; returns the exit code.
+    int play(const AutoplayPlan& plan) {
+        Autoplay player(engine, script, plan, [this](const std::string& line) { lines.push_back(line); });
+        const int code = player.run(engine.scenes().names().front());
+        results = player.results();
+        failure = player.failure();
+        return code;
+    }
+    // "activity:outcome" per line of the run.
+    std::vector<std::string> outcomes() const {
+        std::vector<std::string> out;
+        for (const auto& r : results) {
+            out.push_back(std::to_string(r.activity) + ":" + r.outcome);
+        }
+        return out;
+    }
+    std::string transcript() const {
+        std::string out;
+        for (const auto& l : lines) {
+            out += l + "\n";
+        }
+        return out;
+    }
+
+    nlohmann::json script;
+    std::vector<std::string> lines;
+    std::vector<Autoplay::Result> results;
+    std::string failure;
+};
+
+class EachActivity : public AutoplayTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EachActivity, isCompletedThroughTheControlsFromAFreshStoreSetToIt) {
+    const int k = GetParam();
+    PlayerPrefsManager::ActivityPref(k);
+    PlayerPrefsManager::UnlockedActivityPref(k);
+    AutoplayPlan plan;
+    plan.stopAfter = k;
+    ASSERT_EQ(play(plan), 0) << failure;
+    EXPECT_EQ(outcomes(), std::vector<std::string>{std::to_string(k) + ":completed"}) << transcript();
+    // The completion panel's unlock, then its next: the following errand, or the level selection after the last.
+    EXPECT_EQ(PlayerPrefsManager::UnlockedActivityPref(), std::min(k + 1, 9));
+    EXPECT_EQ(PlayerPrefsManager::ActivityPref(), std::min(k + 1, 9));
+    EXPECT_EQ(engine.activeScene(), k == 9 ? "Level Selection" : "Game Play");
+    EXPECT_TRUE(errors().empty()) << errors().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Activities, EachActivity, ::testing::Range(0, 10));
+
+TEST_F(AutoplayTest, aFullRunFromAFreshStorePlaysAllTenAndEndsInTheLevelSelection) {
+    ASSERT_EQ(play({}), 0) << failure;
+    std::vector<std::string> all;
+    for (int k = 0; k < 10; ++k) {
+        all.push_back(std::to_string(k) + ":completed");
+    }
+    EXPECT_EQ(outcomes(), all) << transcript();
+    EXPECT_EQ(lines.back(), "level selection: reached after activity 9");
+    EXPECT_EQ(engine.prefs().getInt("Activity"), 9);
+    EXPECT_EQ(engine.prefs().getInt("UnlockedLevel"), 9);
+    EXPECT_EQ(engine.activeScene(), "Level Selection");
+    EXPECT_TRUE(errors().empty()) << errors().front();
+}
+
+TEST_F(AutoplayTest, skippingAnActivityAndLettingATimedOneRunOutThenRestartingIt) {
+    AutoplayPlan plan;
+    plan.skip = {2};
+    plan.failFirst = {3};
+    plan.stopAfter = 3;
+    ASSERT_EQ(play(plan), 0) << failure;
+    EXPECT_EQ(outcomes(),
+              (std::vector<std::string>{"0:completed", "1:completed", "2:skipped", "3:failed", "3:completed"}))
+        << transcript();
+    // The drive to the market allows 90 s: the game-over panel came only once they were up.
+    EXPECT_GE(results[3].seconds, 90.0);
+    // The skip unlocked the next errand like a completion; the failure wrote nothing.
+    EXPECT_EQ(PlayerPrefsManager::ActivityPref(), 4);
+    EXPECT_EQ(PlayerPrefsManager::UnlockedActivityPref(), 4);
+    EXPECT_TRUE(errors().empty()) << errors().front();
+}
+
+TEST_F(AutoplayTest, aStepThatCannotBeDoneStopsTheRunNamingTheStepOnceTheActivityIsOverItsTime) {
+    script["activitySeconds"] = 20;
+    // The middle of a wall is nowhere she can stand.
+    script["errands"][0]["steps"] = nlohmann::json::parse(R"([
+        {"click": "HUD/Cutscene Bar/Skip"},
+        {"walk": "Town/Home/North Wall", "within": 0.1, "timeout": 300}])");
+    EXPECT_EQ(play({}), 1);
+    EXPECT_EQ(failure,
+              "activity 0 (Breakfast): stuck at step 2 (walk to \"Town/Home/North Wall\") after 20.0 s of game time");
+    EXPECT_EQ(lines.back(), failure);
+    EXPECT_TRUE(results.empty());
+}
+
+} // namespace
+} // namespace errands::testing

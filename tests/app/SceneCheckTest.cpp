@@ -1,0 +1,121 @@
+// The scene check on small scenes that each carry one fault (the build's own scenes are checked by the
+// errands.check_scenes test, on the real executable).
+#include "app/SceneCheck.h"
+#include "support/GameplayScene.h"
+
+#include "platform/CutsceneAsset.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace errands::testing {
+namespace {
+
+class SceneCheckTest : public GameplayFixture {
+protected:
+    std::vector<std::string> check(const std::string& json) {
+        addScene("Checked", json);
+        return SceneCheck(engine).check("Checked");
+    }
+    static std::string joined(const std::vector<std::string>& problems) {
+        std::string out;
+        for (const auto& p : problems) {
+            out += p + "\n";
+        }
+        return out;
+    }
+    static std::size_t count(const std::vector<std::string>& problems, const std::string& text) {
+        return static_cast<std::size_t>(std::count_if(
+            problems.begin(), problems.end(), [&](const std::string& p) { return p.find(text) != std::string::npos; }));
+    }
+};
+
+TEST_F(SceneCheckTest, eachKindOfFaultIsReportedNamingTheSceneAndTheObject) {
+    struct Case {
+        const char* fault;
+        std::string scene;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"bad data, as the loader reports it",
+         R"({"objects": [{"name": "Door", "components": [{"type": "DoorsTrigger", "colour": 1}]}]})",
+         R"(Checked: Checked.json: object "Door": component "DoorsTrigger": unknown field "colour")"},
+        {"a button bound to nothing",
+         R"({"objects": [{"name": "OK", "components": [{"type": "Button", "rect": [0, 0, 0.1, 0.1]}]}]})",
+         R"(Checked: object "OK": the button's click calls nothing)"},
+        {"a button the window cannot place",
+         R"({"objects": [{"name": "M", "components": [{"type": "Button", "onClick": [{"target": "M", "op": "SetActive", "arg": false}]}]}]})",
+         R"(Checked: object "M": Button has no rect)"},
+        {"a trigger component without a trigger volume",
+         R"({"objects": [{"name": "Zone", "components": [{"type": "BoxCollider"}, {"type": "TriggerEvent"}]}]})",
+         R"(Checked: object "Zone": TriggerEvent acts on trigger contacts but its object has no trigger collider)"},
+        {"a timer short of times",
+         R"({"objects": [{"name": "T", "components": [{"type": "TextLabel", "rect": [0, 0, 0.1, 0.1]},
+                                                      {"type": "MyTimer", "timerText": "T", "LevelTimes": [60, 60, 60]}]}]})",
+         R"(Checked: object "T": MyTimer needs one time per activity (10), it has 3)"},
+        {"an ATM whose PIN nobody tells",
+         R"({"objects": [{"name": "ATM", "components": [{"type": "BoxCollider", "isTrigger": true},
+                                                        {"type": "TextLabel", "rect": [0, 0, 0.1, 0.1]}, {"type": "ATMTrigger", "txt": "ATM"}]}]})",
+         R"(Checked: object "ATM": nothing tells the player this ATM's PIN)"},
+        {"a component that fails as the scene starts",
+         R"({"objects": [{"name": "Arrow", "components": [{"type": "pointer"}]}]})",
+         R"(Checked: starting it logged error: pointer on "Arrow": start: missing reference to GameManager)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        const auto problems = check(c.scene);
+        EXPECT_EQ(count(problems, c.expected), 1u) << joined(problems);
+        EXPECT_EQ(problems.size(), 1u) << joined(problems);
+    }
+}
+
+TEST_F(SceneCheckTest, everyActivityNeedsAWayToCompleteAndTheContainerTenActivities) {
+    // The gameplay fixture's activities only switch a child on: none of them can end.
+    auto problems = SceneCheck(engine).check("Game Play");
+    EXPECT_EQ(count(problems, "has no way to complete: nothing in it calls GameManager.LevelComplete"), 10u)
+        << joined(problems);
+
+    // One that ends through a scene event, one through a task component, one activity short.
+    auto scene = gameplayScene(std::vector<float>(9, 0.0f));
+    auto& activities = scene["objects"][5]["children"];
+    activities[0]["components"][0]["OnInit"].push_back(
+        {{"target", "GameManager"}, {"component", "GameManager"}, {"op", "LevelComplete"}, {"arg", 1.0}});
+    activities[1]["children"].push_back({{"name", "Market"},
+                                         {"components",
+                                          {{{"type", "BoxCollider"}, {"isTrigger", true}},
+                                           {{"type", "RigidBody"}, {"isKinematic", true}},
+                                           {{"type", "CarTriggerEnterMarket"}}}}});
+    problems = check(scene.dump());
+    EXPECT_EQ(count(problems, "has no way to complete"), 7u) << joined(problems);
+    EXPECT_EQ(count(problems, "activity 0 has no way"), 0u);
+    EXPECT_EQ(count(problems, "activity 1 has no way"), 0u);
+    EXPECT_EQ(count(problems, R"(object "Activities": the activity container has 9 children)"), 1u) << joined(problems);
+}
+
+TEST_F(SceneCheckTest, aRouteShowsOnlyItsCurrentWaypointAndTheCutscenesFollowTheirValueOrder) {
+    auto scene = gameplayScene();
+    auto& activity = scene["objects"][5]["children"][0];
+    activity["components"].push_back(
+        {{"type", "WayPointContainer"}, {"WayPoint", {"Activities/A0/WP 1", "Activities/A0/WP 2"}}});
+    for (const char* wp : {"WP 1", "WP 2"}) {
+        activity["children"].push_back(
+            {{"name", wp},
+             {"components", {{{"type", "BoxCollider"}, {"isTrigger", true}}, {{"type", "WayPointsONOFF"}}}}});
+    }
+    for (const char* name : {"Level1KidWalkUpTimeLine", "CityOverViewTimeLine"}) {
+        engine.assets().add<CutsceneAsset>(name, std::make_shared<CutsceneAsset>());
+    }
+    scene["objects"].push_back(nlohmann::json::parse(R"({"name": "Director", "components": [
+        {"type": "TimelineManager", "Custscens": ["Level1KidWalkUpTimeLine", "CityOverViewTimeLine"]}]})"));
+    const auto problems = check(scene.dump());
+    EXPECT_EQ(count(problems, R"(object "Activities/A0/WP 2": only the route's current waypoint may be shown)"), 1u)
+        << joined(problems);
+    EXPECT_EQ(count(problems, "TimelineManager lists 2 cutscenes, one per Cutscene value (29) is needed"), 1u);
+    EXPECT_EQ(
+        count(problems, R"(cutscene 0 is "Level1KidWalkUpTimeLine", in value order it must be "CityOverViewTimeLine")"),
+        1u);
+}
+
+} // namespace
+} // namespace errands::testing

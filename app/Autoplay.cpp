@@ -118,6 +118,12 @@ int Autoplay::run(const std::string& firstScene) {
         failure_ = stuck.what;
         report_(failure_);
         return 1;
+    } catch (const Ended&) {
+        releaseControls();
+        ended_ = true;
+        report_("the run was ended in \"" + engine_.activeScene() + "\" after " + formatSeconds(engine_.time().time()) +
+                " s of game time");
+        return 0;
     }
 }
 
@@ -218,7 +224,11 @@ void Autoplay::runStep(const nlohmann::json& step, const std::string& where, std
 }
 
 void Autoplay::frame(const std::string& doing) {
-    engine_.step(frameSeconds_);
+    if (!frame_) {
+        engine_.step(frameSeconds_);
+    } else if (!frame_(frameSeconds_)) {
+        throw Ended{};
+    }
     if (deadline_ && engine_.time().time() > *deadline_) {
         throw Stuck{doing + " after " + formatSeconds(activitySeconds_) + " s of game time"};
     }

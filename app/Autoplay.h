@@ -50,15 +50,23 @@ struct AutoplayPlan {
 class Autoplay {
 public:
     using Report = std::function<void(const std::string& line)>;
+    // Runs one frame of the game of `dt` seconds; false ends the run there (a window closed, its screenshot taken).
+    using Frame = std::function<bool(float dt)>;
 
     Autoplay(Engine& engine, nlohmann::json script, AutoplayPlan plan, Report report);
 
     // The script file; nullopt (with the reason in `error`) when it cannot be read.
     static std::optional<nlohmann::json> loadScript(const std::filesystem::path& file, std::string& error);
 
+    // Who runs each frame: a window pumps its events, steps the engine and draws. By default the engine steps
+    // headless.
+    void setFrame(Frame frame) { frame_ = std::move(frame); }
+
     // Loads `firstScene` and plays until the level selection after the last activity (or `stopAfter`).
-    // Returns the exit code: 0 when it got there, 1 when it got stuck (see failure()).
+    // Returns the exit code: 0 when it got there or the frame ended the run (see ended()), 1 when it got stuck
+    // (see failure()).
     int run(const std::string& firstScene);
+    bool ended() const { return ended_; }
 
     struct Result {
         int activity = 0;
@@ -74,11 +82,12 @@ private:
     struct Stuck {
         std::string what;
     };
+    struct Ended {};
 
     // Runs steps until done; throws Stuck when a step times out or the activity runs past its bound.
     void runSteps(const nlohmann::json& steps, const std::string& where);
     void runStep(const nlohmann::json& step, const std::string& where, std::size_t index);
-    // One frame of the game; throws Stuck past the deadline.
+    // One frame of the game; throws Stuck past the deadline, Ended when the frame ends the run.
     void frame(const std::string& doing);
     void waitUntil(const std::function<bool()>& done, const std::string& doing, float timeout);
     void waitForGameplay(const std::string& doing);
@@ -97,6 +106,8 @@ private:
     nlohmann::json script_;
     AutoplayPlan plan_;
     Report report_;
+    Frame frame_;
+    bool ended_ = false;
     float frameSeconds_ = 1.0f / 30.0f;
     double activitySeconds_ = 300;
     std::string player_;

@@ -3,6 +3,7 @@
 #include "flow/PlayerPrefsManager.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/SceneObject.h"
 #include "platform/Window.h"
 
 #include <algorithm>
@@ -33,6 +34,7 @@ const char* WindowedRun::usage() {
            "  --headless        run without a window\n"
            "  --no-vsync        do not wait for the display's refresh (to measure)\n"
            "  --screenshot FILE after the frames (--frames, default 60) write the window to a PNG file and stop\n"
+           "  --screenshot-when PATH  ... counting the frames (default 1) from when that object is first active\n"
            "  --scene NAME      start from this scene of the build list instead of the first\n"
            "  --activity K      save K (0 to 9) as the current activity before starting";
 }
@@ -51,6 +53,12 @@ bool WindowedRun::readOption(int argc, char** argv, int& i) {
         bad = bad || !v || !*v;
         if (v) {
             screenshot = v;
+        }
+    } else if (a == "--screenshot-when") {
+        const char* v = value();
+        bad = bad || !v || !*v;
+        if (v) {
+            screenshotWhen = v;
         }
     } else if (a == "--scene") {
         const char* v = value();
@@ -71,6 +79,14 @@ bool WindowedRun::readOption(int argc, char** argv, int& i) {
     return true;
 }
 
+bool WindowedRun::consistent() const {
+    if (screenshotWhen && !screenshot) {
+        Log::error("--screenshot-when needs --screenshot FILE");
+        return false;
+    }
+    return true;
+}
+
 bool WindowedRun::prepare(Engine& engine, const std::string& defaultScene, std::string& firstScene) const {
     firstScene = scene.value_or(defaultScene);
     const auto names = engine.scenes().names();
@@ -84,7 +100,7 @@ bool WindowedRun::prepare(Engine& engine, const std::string& defaultScene, std::
     return true;
 }
 
-std::optional<int> WindowedRun::run(Engine& engine, const std::string& firstScene) const {
+std::optional<int> WindowedRun::run(Engine& engine, const std::string& firstScene, const Driver& driver) const {
     const bool required = mode == Mode::Window || screenshot;
     if (mode == Mode::Headless) {
         return std::nullopt;
@@ -106,32 +122,64 @@ std::optional<int> WindowedRun::run(Engine& engine, const std::string& firstScen
         return std::nullopt;
     }
 
-    engine.loadScene(firstScene);
-    const std::optional<int> limit = screenshot ? std::optional<int>(frames.value_or(60)) : frames;
+    // Frames to the screenshot (counted from the moment its object is first active, with --screenshot-when), or
+    // to the end of the run.
+    const std::optional<int> limit = screenshot ? std::optional<int>(frames.value_or(screenshotWhen ? 1 : 60)) : frames;
     // Counted frames run at a fixed rate, so a screenshot shows the same moment on every machine.
     const bool fixedRate = limit.has_value();
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
-    for (int frame = 0; !limit || frame < *limit; ++frame) {
+    int counted = 0;
+    bool counting = !screenshotWhen;
+    bool shot = false;
+    bool failed = false;
+    // One frame: false when the run is to end (the player quit, the frames are done).
+    auto frame = [&](float wanted) {
         window.pumpEvents();
         if (engine.device().quitRequested()) {
-            break;
+            return false;
         }
         const auto now = Clock::now();
         const float real = std::chrono::duration<float>(now - last).count();
         last = now;
         // A long stall (a dragged window, a debugger) is not game time.
-        const float dt = fixedRate ? 1.0f / 60.0f : std::clamp(real, 0.0f, 0.1f);
+        const float dt = wanted > 0 ? wanted : fixedRate ? 1.0f / 60.0f : std::clamp(real, 0.0f, 0.1f);
         engine.step(dt);
+        if (!counting) {
+            const SceneObject* o = engine.findPath(*screenshotWhen);
+            counting = o && o->activeInHierarchy();
+        }
+        counted += counting ? 1 : 0;
         window.draw(real);
-        if (screenshot && frame + 1 == *limit && !window.saveScreenshot(*screenshot)) {
-            return 1;
+        const bool done = limit && counted >= *limit;
+        if (screenshot && done) {
+            shot = true;
+            failed = !window.saveScreenshot(*screenshot);
         }
         window.present();
+        return !done;
+    };
+
+    int code = 0;
+    if (driver) {
+        code = driver(frame);
+    } else {
+        engine.loadScene(firstScene);
+        while (frame(0)) {
+        }
+    }
+    if (failed) {
+        return 1;
+    }
+    if (screenshot && !shot && !engine.device().quitRequested()) {
+        Log::error(screenshotWhen ? "no screenshot: \"" + *screenshotWhen + "\" was not active for " +
+                                        std::to_string(*limit) + " frames before the run ended"
+                                  : "no screenshot: the run ended before frame " + std::to_string(*limit));
+        return 1;
     }
     Log::info("Ran " + std::to_string(engine.time().frameCount()) + " frames in a window; last scene \"" +
               engine.activeScene() + "\".");
-    return 0;
+    return code;
 }
 
 } // namespace errands

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,9 @@ struct WindowedRun {
     bool vsync = true;
     // Written after the last of `frames` frames (which then run at a fixed 60 per second); needs a window.
     std::optional<std::filesystem::path> screenshot;
+    // The screenshot's frames count from the first frame this object is active in the scene (by default 1: that
+    // frame), so a picture of a panel or a keypad does not hang on how fast the player got there.
+    std::optional<std::string> screenshotWhen;
     // In a window: stop after this many frames (otherwise run until the player quits).
     std::optional<int> frames;
     // The first scene; the build list's first when unset.
@@ -26,16 +30,23 @@ struct WindowedRun {
     // An option of these was given with a missing or wrong value.
     bool bad = false;
 
+    // Plays in the player's place (the autoplay): loads the first scene, then asks for each frame to be run, until
+    // `frame` returns false. Returns the exit code.
+    using Frame = std::function<bool(float dt)>;
+    using Driver = std::function<int(const Frame& frame)>;
+
     static const char* usage();
     // Takes argv[i] if it is one of these options (moving i past its value); false if it is none of them.
     bool readOption(int argc, char** argv, int& i);
     // Saves the activity and chooses the first scene (`defaultScene` unless one was asked for). False, logged, when
     // the scene asked for is not in the build list.
     bool prepare(Engine& engine, const std::string& defaultScene, std::string& firstScene) const;
-    // In a window, when one is wanted and opens: loads the first scene and runs frames until the player quits or
-    // `frames` are done, then writes the screenshot. Returns the exit code; nullopt means run headless instead
-    // (the reason is in the log).
-    std::optional<int> run(Engine& engine, const std::string& firstScene) const;
+    // False, logged, when options that only work together were given apart.
+    bool consistent() const;
+    // In a window, when one is wanted and opens: loads the first scene (or lets `driver` play from it) and runs
+    // frames until the player quits or `frames` are done, then writes the screenshot. Returns the exit code;
+    // nullopt means run headless instead (the reason is in the log).
+    std::optional<int> run(Engine& engine, const std::string& firstScene, const Driver& driver = {}) const;
 };
 
 } // namespace errands

@@ -28,15 +28,17 @@ struct Options {
 };
 
 void usage() {
-    std::puts("usage: errands [--prefs FILE] [--assets DIR] [--frames N] [window options]\n"
-              "  --prefs FILE   where progress is saved (default: $XDG_DATA_HOME/family-errands/prefs.sqlite)\n"
-              "  --assets DIR   the game's assets folder (default: the build's assets)\n"
-              "  --frames N     frames to run with --headless at 60 per second (default 300)\n"
-              "  --autoplay     play from the saved activity to the end, headless, as a player would\n"
-              "  --autoplay-skip K   ... skipping activity K (repeatable)\n"
-              "  --autoplay-fail K   ... first letting timed activity K run out, then restarting it (repeatable)\n"
-              "  --autoplay-last K   ... stopping after activity K\n"
-              "  --check-scenes load, look over and start every scene of the build; exit 1 on any problem");
+    std::puts(
+        "usage: errands [--prefs FILE] [--assets DIR] [--frames N] [window options]\n"
+        "  --prefs FILE   where progress is saved (default: $XDG_DATA_HOME/family-errands/prefs.sqlite)\n"
+        "  --assets DIR   the game's assets folder (default: the build's assets)\n"
+        "  --frames N     frames to run with --headless at 60 per second (default 300)\n"
+        "  --autoplay     play from the saved activity to the end as a player would (headless unless --window or\n"
+        "                 --screenshot asks for a window)\n"
+        "  --autoplay-skip K   ... skipping activity K (repeatable)\n"
+        "  --autoplay-fail K   ... first letting timed activity K run out, then restarting it (repeatable)\n"
+        "  --autoplay-last K   ... stopping after activity K\n"
+        "  --check-scenes load, look over and start every scene of the build; exit 1 on any problem");
     std::puts(errands::WindowedRun::usage());
 }
 
@@ -94,11 +96,16 @@ std::optional<Options> parse(int argc, char** argv) {
             return std::nullopt;
         }
     }
+    if (!o.run.consistent()) {
+        return std::nullopt;
+    }
     return o;
 }
 
-// Plays the game headless with the autoplay player of assets/autoplay.json; its lines go to stdout.
-int autoplay(errands::Engine& engine, const errands::AutoplayPlan& plan, const std::string& first) {
+// Plays the game with the autoplay player of assets/autoplay.json, headless or through `frame` (a window's);
+// its lines go to stdout.
+int autoplay(errands::Engine& engine, const errands::AutoplayPlan& plan, const std::string& first,
+             const errands::WindowedRun::Frame& frame = {}) {
     using namespace errands;
     std::string error;
     auto script = Autoplay::loadScript(engine.assets().root() / "autoplay.json", error);
@@ -110,6 +117,7 @@ int autoplay(errands::Engine& engine, const errands::AutoplayPlan& plan, const s
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
     });
+    player.setFrame(frame);
     return player.run(first);
 }
 
@@ -148,10 +156,6 @@ int main(int argc, char** argv) {
                     problems.size() == 1 ? "" : "s");
         return problems.empty() ? 0 : 1;
     }
-    if (options->autoplay && options->run.mode == WindowedRun::Mode::Window) {
-        std::puts("the autoplay player runs headless: leave out --window");
-        return 2;
-    }
     Engine engine(config);
     const auto buildList = engine.assets().root() / "scenes" / "build.json";
     if (!engine.scenes().loadBuildList(buildList)) {
@@ -166,8 +170,16 @@ int main(int argc, char** argv) {
     if (!options->run.prepare(engine, names.front(), first)) {
         return 2;
     }
-    if (options->autoplay) {
+    // The autoplay plays in a window when one is asked for (to be watched, or for a screenshot), else headless.
+    const bool shown = options->run.mode == WindowedRun::Mode::Window || options->run.screenshot;
+    if (options->autoplay && !shown) {
         return autoplay(engine, options->plan, first);
+    }
+    if (options->autoplay) {
+        WindowedRun::Driver driver = [&](const WindowedRun::Frame& frame) {
+            return autoplay(engine, options->plan, first, frame);
+        };
+        return options->run.run(engine, first, driver).value_or(1);
     }
     if (const auto code = options->run.run(engine, first)) {
         return *code;

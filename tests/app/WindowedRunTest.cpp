@@ -238,5 +238,36 @@ TEST_F(WindowedRunTest, shapesAreDrawnThroughTheSceneCameraLitAndWhereTheyStand)
     EXPECT_TRUE(near(picture.at(640, 100), kSky));
 }
 
+TEST_F(WindowedRunTest, withTheAutoplayDrivingTheShotShowsTheCompletionPanelWhereItsRectSays) {
+    // The shortest errand, played in the window from the level selection's Play to its completion panel.
+    const fs::path shot = dir_ / "complete.png";
+    ASSERT_EQ(runGame({"--activity", "6", "--autoplay", "--screenshot", shot.string(), "--screenshot-when",
+                       "HUD/Panels/Complete"}),
+              0)
+        << log();
+    // Shot on the panel's first frame, before the autoplay could click on.
+    EXPECT_NE(log().find("the run was ended in \"Game Play\""), std::string::npos) << log();
+    const Picture picture(shot);
+    ASSERT_TRUE(picture.loaded());
+    // The panel [0.3, 0.25, 0.4, 0.5] is 92 % opaque dark green over the town; its buttons are at x 0.4, 0.2 wide.
+    const Rgb panel = rgbOf(Color{0.1f, 0.35f, 0.2f, 1});
+    EXPECT_TRUE(near(picture.atCanvas(0.32f, 0.45f), panel, 22)) << "the panel, left of the buttons";
+    EXPECT_TRUE(near(picture.atCanvas(0.68f, 0.7f), panel, 22)) << "the panel, its bottom right";
+    for (const float y : {0.4f, 0.51f, 0.62f}) {
+        const Rgb button = picture.fillOf(0.4f, y, 0.2f, 0.09f);
+        EXPECT_TRUE(near(button, kButton) || near(button, rgbOf(HudRenderer::kButtonHover))) << "button at y " << y;
+    }
+    // Between Next and Replay the panel shows again; the title's white letters are within [0.35, 0.28, 0.3, 0.08].
+    EXPECT_TRUE(near(picture.atCanvas(0.45f, 0.5f), panel, 22));
+    bool white = false;
+    for (int x = 448; x < 832 && !white; ++x) {
+        for (int y = 202; y < 259 && !white; ++y) {
+            const Rgb c = picture.at(x, y);
+            white = c.r > 240 && c.g > 240 && c.b > 240;
+        }
+    }
+    EXPECT_TRUE(white) << "no title";
+}
+
 } // namespace
 } // namespace errands::testing

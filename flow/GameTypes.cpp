@@ -1,7 +1,6 @@
 #include "flow/GameTypes.h"
 
 #include "activities/ActivityTypes.h"
-#include "shopping/ShoppingTypes.h"
 #include "ads/AdTypes.h"
 #include "flow/GameManager.h"
 #include "flow/InternetChecker.h"
@@ -14,6 +13,7 @@
 #include "flow/Splash.h"
 #include "platform/TypeRegistry.h"
 #include "player/PlayerTypes.h"
+#include "shopping/ShoppingTypes.h"
 
 namespace errands {
 

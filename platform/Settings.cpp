@@ -52,8 +52,12 @@ std::string Settings::get(std::string_view key) const {
     return it->second;
 }
 
-bool Settings::has(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool Settings::has(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
 
-void Settings::set(std::string key, std::string value) { values_[std::move(key)] = std::move(value); }
+void Settings::set(std::string key, std::string value) {
+    values_[std::move(key)] = std::move(value);
+}
 
 } // namespace errands

@@ -1,5 +1,5 @@
-#include "platform/Log.h"
 #include "platform/Settings.h"
+#include "platform/Log.h"
 
 #include <gtest/gtest.h>
 

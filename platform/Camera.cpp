@@ -3,6 +3,7 @@
 #include "platform/Engine.h"
 #include "platform/Input.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -14,6 +15,11 @@ std::uint64_t g_enableCounter = 0;
 
 void Camera::onEnable() {
     enabledAt_ = ++g_enableCounter;
+    live_.push_back(this);
+}
+
+void Camera::onDisable() {
+    live_.erase(std::remove(live_.begin(), live_.end(), this), live_.end());
 }
 
 Ray Camera::viewportPointToRay(Vec2 viewport) const {
@@ -27,8 +33,8 @@ Ray Camera::viewportPointToRay(Vec2 viewport) const {
 
 Camera* Camera::main(Engine& engine) {
     Camera* best = nullptr;
-    for (auto* c : engine.findComponents<Camera>()) {
-        if (c->isActiveAndEnabled() && (!best || c->enabledAt_ > best->enabledAt_)) {
+    for (auto* c : live_) {
+        if (&c->engine() == &engine && (!best || c->enabledAt_ > best->enabledAt_)) {
             best = c;
         }
     }

@@ -4,6 +4,9 @@
 #include "platform/Math.h"
 #include "platform/TypeRegistry.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace errands {
 
 struct Vec2;
@@ -32,9 +35,12 @@ public:
 
 protected:
     void onEnable() override;
+    void onDisable() override;
 
 private:
     std::uint64_t enabledAt_ = 0;
+    // The live cameras of every engine, kept by enable and disable so `main` needs no walk of the scene.
+    static inline std::vector<Camera*> live_;
 };
 
 } // namespace errands

@@ -2,9 +2,9 @@
 
 #include "activities/WayPointContainer.h"
 #include "flow/SaveManager.h"
-#include "platform/Log.h"
-#include "platform/SceneObject.h"
-#include "platform/SingleInstance.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/SingleInstance.h"
 
 namespace errands {
 

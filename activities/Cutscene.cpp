@@ -1,6 +1,6 @@
 #include "activities/Cutscene.h"
 
-#include "platform/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace errands {
 

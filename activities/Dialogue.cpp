@@ -1,7 +1,7 @@
 #include "activities/Dialogue.h"
 
 #include "activities/DialogueManager.h"
-#include "platform/SceneObject.h"
+#include "platform/core/SceneObject.h"
 
 namespace errands {
 

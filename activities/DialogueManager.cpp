@@ -1,7 +1,7 @@
 #include "activities/DialogueManager.h"
 
-#include "platform/SceneObject.h"
-#include "platform/SingleInstance.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/SingleInstance.h"
 
 #include <cstdint>
 #include <limits>

@@ -1,6 +1,6 @@
 #include "activities/Env_Activate.h"
 
-#include "platform/SceneObject.h"
+#include "platform/core/SceneObject.h"
 
 namespace errands {
 

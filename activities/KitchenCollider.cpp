@@ -1,6 +1,6 @@
 #include "activities/KitchenCollider.h"
 
-#include "platform/SceneObject.h"
+#include "platform/core/SceneObject.h"
 
 namespace errands {
 

@@ -1,7 +1,7 @@
 #include "activities/ParticalControllers.h"
 
 #include "activities/ZoneParitcles.h"
-#include "platform/SceneObject.h"
+#include "platform/core/SceneObject.h"
 
 namespace errands {
 

@@ -1,8 +1,8 @@
 #include "activities/TimelineController.h"
 
 #include "activities/TimelineManager.h"
-#include "platform/Log.h"
-#include "platform/SceneObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
 
 namespace errands {
 

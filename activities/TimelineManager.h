@@ -1,14 +1,14 @@
 #pragma once
 
 #include "activities/Cutscene.h"
-#include "platform/AssetLibrary.h"
-#include "platform/Camera.h"
-#include "platform/Component.h"
-#include "platform/CutsceneAsset.h"
-#include "platform/CutscenePlayer.h"
-#include "platform/Ref.h"
-#include "platform/TypeRegistry.h"
-#include "platform/UiElements.h"
+#include "platform/core/AssetLibrary.h"
+#include "platform/graphics/Camera.h"
+#include "platform/core/Component.h"
+#include "platform/animation/CutsceneAsset.h"
+#include "platform/animation/CutscenePlayer.h"
+#include "platform/core/Ref.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/ui/UiElements.h"
 
 #include <cstdint>
 #include <vector>

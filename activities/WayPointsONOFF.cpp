@@ -2,7 +2,7 @@
 
 #include "activities/ActivityManager.h"
 #include "activities/WayPointContainer.h"
-#include "platform/SceneObject.h"
+#include "platform/core/SceneObject.h"
 
 namespace errands {
 

@@ -1,7 +1,7 @@
 #include "activities/ZoneParitcles.h"
 
-#include "platform/Log.h"
-#include "platform/SceneObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
 
 namespace errands {
 

@@ -1,7 +1,7 @@
 #include "activities/pointer.h"
 
 #include "flow/GameManager.h"
-#include "platform/SceneObject.h"
+#include "platform/core/SceneObject.h"
 
 namespace errands {
 

@@ -12,7 +12,7 @@
 #include "ads/SettingsScene.h"
 #include "ads/VideoAds.h"
 #include "ads/VideoAdsHelper.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace errands {
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "ads/BaseScene.h"
-#include "platform/PlacementAdNetwork.h"
-#include "platform/Ref.h"
-#include "platform/TypeRegistry.h"
-#include "platform/UiElements.h"
+#include "platform/adnetworks/PlacementAdNetwork.h"
+#include "platform/core/Ref.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/ui/UiElements.h"
 
 #include <cstdint>
 #include <memory>

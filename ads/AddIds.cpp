@@ -1,6 +1,6 @@
 #include "ads/AddIds.h"
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 #include <algorithm>
 #include <cctype>

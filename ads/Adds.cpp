@@ -2,9 +2,9 @@
 
 #include "ads/AddIds.h"
 #include "flow/PlayerPrefsManager.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/SingleInstance.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SingleInstance.h"
 
 namespace errands {
 

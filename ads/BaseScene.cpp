@@ -1,7 +1,7 @@
 #include "ads/BaseScene.h"
 
-#include "platform/Engine.h"
-#include "platform/Input.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
 
 namespace errands {
 

@@ -4,11 +4,11 @@
 #include "ads/HomeScreen.h"
 #include "ads/SettingsScene.h"
 #include "ads/VideoAdsHelper.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/MediationAdNetwork.h"
-#include "platform/SceneObject.h"
-#include "platform/SingleInstance.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/adnetworks/MediationAdNetwork.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/SingleInstance.h"
 
 namespace errands {
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "ads/BaseScene.h"
-#include "platform/PlacementAdNetwork.h"
-#include "platform/Ref.h"
-#include "platform/TypeRegistry.h"
+#include "platform/adnetworks/PlacementAdNetwork.h"
+#include "platform/core/Ref.h"
+#include "platform/core/TypeRegistry.h"
 
 #include <memory>
 

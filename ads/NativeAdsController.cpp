@@ -2,7 +2,7 @@
 
 #include "ads/AddsCalling.h"
 #include "flow/PlayerPrefsManager.h"
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace errands {
 

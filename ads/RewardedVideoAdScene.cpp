@@ -3,10 +3,10 @@
 #include "ads/AddIds.h"
 #include "ads/SettingsScene.h"
 #include "ads/VideoAdsHelper.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/SceneObject.h"
-#include "platform/SingleInstance.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/SingleInstance.h"
 
 namespace errands {
 

@@ -1,8 +1,8 @@
 #include "ads/SettingsScene.h"
 
 #include "flow/PlayerPrefsManager.h"
-#include "platform/Engine.h"
-#include "platform/PlacementAdNetwork.h"
+#include "platform/core/Engine.h"
+#include "platform/adnetworks/PlacementAdNetwork.h"
 
 namespace errands {
 

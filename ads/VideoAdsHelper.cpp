@@ -5,8 +5,8 @@
 #include "ads/InterstitialAdScene.h"
 #include "ads/RewardedVideoAdScene.h"
 #include "flow/PlayerPrefsManager.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 
 #include <cstdio>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/Task.h"
-#include "platform/TypeRegistry.h"
-#include "platform/VideoAdNetwork.h"
+#include "platform/core/Component.h"
+#include "platform/core/Task.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/adnetworks/VideoAdNetwork.h"
 
 #include <functional>
 #include <string>

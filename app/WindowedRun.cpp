@@ -1,10 +1,10 @@
 #include "app/WindowedRun.h"
 
 #include "flow/PlayerPrefsManager.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/SceneObject.h"
-#include "platform/Window.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/Window.h"
 
 #include <algorithm>
 #include <chrono>

@@ -4,9 +4,9 @@
 #include "app/SceneCheck.h"
 #include "app/WindowedRun.h"
 #include "flow/GameTypes.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/TypeRegistry.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // Scenarios A (per-frame updates) and B (timed sequences), run on the engine's real
 // components and sequences. One benchmark iteration is one frame.
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Task.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Task.h"
 
 #include "ScenarioRandom.h"
 

@@ -2,11 +2,11 @@
 // scene of the build list ("Game Play" when it is there). Needs a display; under Xvfb with Mesa's software renderer:
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x720x24" errands-bench --benchmark_filter=Render
 #include "flow/GameTypes.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/SceneRenderer.h"
-#include "platform/TypeRegistry.h"
-#include "platform/Window.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/render/Window.h"
 
 #include <benchmark/benchmark.h>
 

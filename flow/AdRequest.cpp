@@ -1,7 +1,7 @@
 #include "flow/AdRequest.h"
 
 #include "ads/AddsCalling.h"
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 
 #include <exception>
 #include <string>

@@ -7,11 +7,11 @@
 #include "flow/PlayerPrefsManager.h"
 #include "flow/SaveManager.h"
 #include "flow/SoundManager.h"
-#include "platform/Animator.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/SceneObject.h"
-#include "platform/SingleInstance.h"
+#include "platform/animation/Animator.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/SingleInstance.h"
 
 namespace errands {
 

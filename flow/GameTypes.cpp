@@ -11,7 +11,8 @@
 #include "flow/SceneSwitch.h"
 #include "flow/SoundManager.h"
 #include "flow/Splash.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/modules/EngineTypes.h"
 #include "player/PlayerTypes.h"
 #include "shopping/ShoppingTypes.h"
 
@@ -32,6 +33,7 @@ void registerFlowTypes(TypeRegistry& registry) {
 } // namespace
 
 void registerGameTypes(TypeRegistry& registry) {
+    registerPlatformTypes(registry);
     registerFlowTypes(registry);
     registerActivityTypes(registry);
     registerPlayerTypes(registry);

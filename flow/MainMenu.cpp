@@ -4,9 +4,9 @@
 #include "flow/LoadingSequence.h"
 #include "flow/PlayerPrefsManager.h"
 #include "flow/SoundManager.h"
-#include "platform/Engine.h"
-#include "platform/SceneObject.h"
-#include "platform/SingleInstance.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/SingleInstance.h"
 
 namespace errands {
 

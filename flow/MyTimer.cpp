@@ -2,8 +2,8 @@
 
 #include "flow/GameManager.h"
 #include "flow/PlayerPrefsManager.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 
 #include <cmath>
 

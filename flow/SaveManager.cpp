@@ -1,7 +1,7 @@
 #include "flow/SaveManager.h"
 
 #include "flow/PlayerPrefsManager.h"
-#include "platform/SingleInstance.h"
+#include "platform/core/SingleInstance.h"
 
 namespace errands {
 

@@ -1,7 +1,7 @@
 #include "flow/SceneSwitch.h"
 
-#include "platform/Engine.h"
-#include "platform/Input.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
 
 namespace errands {
 

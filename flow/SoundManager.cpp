@@ -1,7 +1,7 @@
 #include "flow/SoundManager.h"
 
-#include "platform/SceneObject.h"
-#include "platform/SingleInstance.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/SingleInstance.h"
 
 namespace errands {
 

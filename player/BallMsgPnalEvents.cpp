@@ -1,6 +1,6 @@
 #include "player/BallMsgPnalEvents.h"
 
-#include "platform/SceneObject.h"
+#include "platform/core/SceneObject.h"
 
 namespace errands {
 

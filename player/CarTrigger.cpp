@@ -1,8 +1,8 @@
 #include "player/CarTrigger.h"
 
-#include "platform/RigidBody.h"
-#include "platform/SceneObject.h"
-#include "platform/VehicleInput.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics/VehicleInput.h"
 
 namespace errands {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/Animator.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
-#include "platform/Task.h"
-#include "platform/TypeRegistry.h"
+#include "platform/animation/Animator.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Task.h"
+#include "platform/core/TypeRegistry.h"
 
 #include <cstdint>
 #include <vector>

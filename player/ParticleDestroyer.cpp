@@ -1,6 +1,6 @@
 #include "player/ParticleDestroyer.h"
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace errands {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/Curve.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/animation/Curve.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace errands {
 

@@ -1,9 +1,9 @@
 #include "player/TappableProp.h"
 
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/Log.h"
-#include "platform/SceneObject.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
 
 namespace errands {
 

@@ -1,8 +1,8 @@
 #include "player/ThirdPersonCharacter.h"
 
-#include "platform/Animator.h"
-#include "platform/Ref.h"
-#include "platform/SceneObject.h"
+#include "platform/animation/Animator.h"
+#include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
 
 namespace errands {
 

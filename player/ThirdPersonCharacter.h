@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/CharacterController.h"
-#include "platform/TypeRegistry.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace errands {
 

@@ -1,6 +1,6 @@
 #include "player/Trails.h"
 
-#include "platform/SceneObject.h"
+#include "platform/core/SceneObject.h"
 
 #include <string>
 

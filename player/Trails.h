@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/Renderers.h"
-#include "platform/Task.h"
+#include "platform/core/Component.h"
+#include "platform/graphics/Renderers.h"
+#include "platform/core/Task.h"
 
 namespace errands {
 

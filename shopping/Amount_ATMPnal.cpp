@@ -1,7 +1,7 @@
 #include "shopping/Amount_ATMPnal.h"
 
 #include "flow/GameManager.h"
-#include "platform/SceneObject.h"
+#include "platform/core/SceneObject.h"
 
 #include <algorithm>
 

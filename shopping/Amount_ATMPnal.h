@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/Ref.h"
-#include "platform/Task.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Task.h"
+#include "platform/core/TypeRegistry.h"
 #include "shopping/KeypadEntry.h"
 
 #include <array>

@@ -1,8 +1,8 @@
 #include "shopping/BillPnalShow.h"
 
 #include "flow/GameManager.h"
-#include "platform/Log.h"
-#include "platform/SceneObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
 
 namespace errands {
 

@@ -1,6 +1,6 @@
 #include "shopping/BottlePickerTrigger.h"
 
-#include "platform/SceneObject.h"
+#include "platform/core/SceneObject.h"
 #include "shopping/ShoppingHelpers.h"
 
 namespace errands {

@@ -1,9 +1,9 @@
 #include "shopping/ChangeClothesAnimation.h"
 
-#include "platform/AudioSource.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/SceneObject.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
 #include "shopping/ClothesManager.h"
 
 namespace errands {

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "platform/AssetLibrary.h"
-#include "platform/Collider.h"
-#include "platform/Material.h"
-#include "platform/Ref.h"
-#include "platform/Renderers.h"
-#include "platform/SceneEvent.h"
-#include "platform/Task.h"
-#include "platform/TypeRegistry.h"
-#include "platform/UiElements.h"
+#include "platform/core/AssetLibrary.h"
+#include "platform/physics/Collider.h"
+#include "platform/graphics/Material.h"
+#include "platform/core/Ref.h"
+#include "platform/graphics/Renderers.h"
+#include "platform/core/SceneEvent.h"
+#include "platform/core/Task.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/ui/UiElements.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "platform/Collider.h"
-#include "platform/Component.h"
-#include "platform/Math.h"
-#include "platform/Ref.h"
-#include "platform/SceneEvent.h"
-#include "platform/Task.h"
-#include "platform/TypeRegistry.h"
-#include "platform/UiElements.h"
+#include "platform/physics/Collider.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/core/SceneEvent.h"
+#include "platform/core/Task.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/ui/UiElements.h"
 
 namespace errands {
 

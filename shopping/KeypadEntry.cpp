@@ -1,6 +1,6 @@
 #include "shopping/KeypadEntry.h"
 
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 
 namespace errands {
 

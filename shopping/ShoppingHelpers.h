@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/Animator.h"
-#include "platform/Ref.h"
-#include "platform/SceneObject.h"
-#include "platform/UiElements.h"
+#include "platform/animation/Animator.h"
+#include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/UiElements.h"
 
 #include <string>
 

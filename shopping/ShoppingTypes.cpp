@@ -1,6 +1,6 @@
 #include "shopping/ShoppingTypes.h"
 
-#include "platform/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
 #include "shopping/ATMPinHint.h"
 #include "shopping/ATMTrigger.h"
 #include "shopping/Amount_ATMPnal.h"

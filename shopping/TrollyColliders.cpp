@@ -1,7 +1,7 @@
 #include "shopping/TrollyColliders.h"
 
 #include "flow/GameManager.h"
-#include "platform/SceneObject.h"
+#include "platform/core/SceneObject.h"
 #include "shopping/ShoppingHelpers.h"
 
 namespace errands {

@@ -7,8 +7,8 @@
 #include "activities/ZoneParitcles.h"
 #include "activities/pointer.h"
 #include "flow/GameManager.h"
-#include "platform/Animator.h"
-#include "platform/RigidBody.h"
+#include "platform/animation/Animator.h"
+#include "platform/physics/RigidBody.h"
 
 #include <nlohmann/json.hpp>
 

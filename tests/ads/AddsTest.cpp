@@ -1,6 +1,6 @@
 #include "ads/AdsFixture.h"
 
-#include "platform/SingleInstance.h"
+#include "platform/core/SingleInstance.h"
 
 namespace errands::testing {
 namespace {

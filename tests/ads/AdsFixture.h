@@ -10,9 +10,9 @@
 #include "ads/InterstitialAdScene.h"
 #include "ads/RewardedVideoAdScene.h"
 #include "ads/VideoAdsHelper.h"
-#include "platform/MediationAdNetwork.h"
-#include "platform/PlacementAdNetwork.h"
-#include "platform/VideoAdNetwork.h"
+#include "platform/adnetworks/MediationAdNetwork.h"
+#include "platform/adnetworks/PlacementAdNetwork.h"
+#include "platform/adnetworks/VideoAdNetwork.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
 #include "ads/AdsFixture.h"
 
-#include "platform/Input.h"
+#include "platform/input/Input.h"
 
 namespace errands::testing {
 namespace {

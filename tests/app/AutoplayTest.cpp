@@ -4,7 +4,7 @@
 
 #include "flow/GameTypes.h"
 #include "flow/PlayerPrefsManager.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
 
 #include <string>
 #include <vector>

@@ -3,7 +3,7 @@
 #include "app/SceneCheck.h"
 #include "support/GameplayScene.h"
 
-#include "platform/CutsceneAsset.h"
+#include "platform/animation/CutsceneAsset.h"
 
 #include <algorithm>
 #include <string>

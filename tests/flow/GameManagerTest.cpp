@@ -2,8 +2,8 @@
 
 #include "flow/GameManager.h"
 #include "flow/SaveManager.h"
-#include "platform/Animator.h"
-#include "platform/AudioSource.h"
+#include "platform/animation/Animator.h"
+#include "platform/audio/AudioSource.h"
 
 #include <filesystem>
 

@@ -1,7 +1,7 @@
 #include "support/EngineFixture.h"
 
 #include "flow/GameTypes.h"
-#include "platform/Input.h"
+#include "platform/input/Input.h"
 
 namespace errands::testing {
 namespace {

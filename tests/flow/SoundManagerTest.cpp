@@ -2,8 +2,8 @@
 
 #include "flow/GameManager.h"
 #include "flow/SoundManager.h"
-#include "platform/AudioSource.h"
-#include "platform/SingleInstance.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/SingleInstance.h"
 
 namespace errands::testing {
 namespace {

@@ -1,6 +1,6 @@
 #include "support/EngineFixture.h"
 
-#include "platform/UiElements.h"
+#include "platform/ui/UiElements.h"
 #include "player/PlayerTypes.h"
 
 namespace errands::testing {

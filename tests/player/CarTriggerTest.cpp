@@ -1,10 +1,10 @@
 #include "support/EngineFixture.h"
 
-#include "platform/Camera.h"
-#include "platform/Input.h"
-#include "platform/RigidBody.h"
-#include "platform/UiElements.h"
-#include "platform/VehicleInput.h"
+#include "platform/graphics/Camera.h"
+#include "platform/input/Input.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/ui/UiElements.h"
+#include "platform/physics/VehicleInput.h"
 #include "player/CarTrigger.h"
 #include "player/PlayerTypes.h"
 

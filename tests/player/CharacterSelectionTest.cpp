@@ -1,7 +1,7 @@
 #include "support/ShopScene.h"
 
 #include "flow/GameManager.h"
-#include "platform/Animator.h"
+#include "platform/animation/Animator.h"
 #include "player/CharacterSelection.h"
 
 #include <nlohmann/json.hpp>

@@ -1,6 +1,6 @@
 #include "support/EngineFixture.h"
 
-#include "platform/ParticleEffect.h"
+#include "platform/graphics/ParticleEffect.h"
 #include "player/PlayerTypes.h"
 
 namespace errands::testing {

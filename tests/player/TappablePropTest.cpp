@@ -1,7 +1,7 @@
 #include "support/EngineFixture.h"
 
-#include "platform/Animator.h"
-#include "platform/Input.h"
+#include "platform/animation/Animator.h"
+#include "platform/input/Input.h"
 #include "player/PlayerTypes.h"
 #include "player/TappableProp.h"
 

@@ -1,9 +1,9 @@
 #include "support/EngineFixture.h"
 
-#include "platform/Animator.h"
-#include "platform/CharacterController.h"
-#include "platform/Input.h"
-#include "platform/UiElements.h"
+#include "platform/animation/Animator.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/input/Input.h"
+#include "platform/ui/UiElements.h"
 #include "player/PlayerTypes.h"
 #include "player/ThirdPersonCharacter.h"
 

@@ -1,6 +1,6 @@
 #include "support/EngineFixture.h"
 
-#include "platform/Renderers.h"
+#include "platform/graphics/Renderers.h"
 #include "player/PlayerTypes.h"
 
 #include <nlohmann/json.hpp>

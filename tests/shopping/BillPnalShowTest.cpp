@@ -2,8 +2,8 @@
 
 #include "flow/GameManager.h"
 #include "flow/PlayerPrefsManager.h"
-#include "platform/Input.h"
-#include "platform/UiElements.h"
+#include "platform/input/Input.h"
+#include "platform/ui/UiElements.h"
 #include "shopping/BillPnalShow.h"
 
 #include <nlohmann/json.hpp>

@@ -1,7 +1,7 @@
 #include "support/ShopScene.h"
 
-#include "platform/Animator.h"
-#include "platform/Collider.h"
+#include "platform/animation/Animator.h"
+#include "platform/physics/Collider.h"
 #include "shopping/BooksController.h"
 
 #include <nlohmann/json.hpp>

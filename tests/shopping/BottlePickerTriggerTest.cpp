@@ -1,6 +1,6 @@
 #include "shopping/MarketScene.h"
 
-#include "platform/Animator.h"
+#include "platform/animation/Animator.h"
 
 namespace errands::testing {
 namespace {

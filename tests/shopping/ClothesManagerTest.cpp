@@ -1,10 +1,10 @@
 #include "support/Probe.h"
 #include "support/ShopScene.h"
 
-#include "platform/Animator.h"
-#include "platform/AudioSource.h"
-#include "platform/ParticleEffect.h"
-#include "platform/Renderers.h"
+#include "platform/animation/Animator.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/graphics/ParticleEffect.h"
+#include "platform/graphics/Renderers.h"
 #include "shopping/ChangeClothesAnimation.h"
 #include "shopping/ClothesManager.h"
 

@@ -1,7 +1,7 @@
 #include "shopping/MarketScene.h"
 
-#include "platform/Animator.h"
-#include "platform/RigidBody.h"
+#include "platform/animation/Animator.h"
+#include "platform/physics/RigidBody.h"
 #include "shopping/Itoms.h"
 #include "shopping/ItomsTrigger.h"
 

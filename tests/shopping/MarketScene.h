@@ -3,8 +3,8 @@
 #include "support/GameplayScene.h"
 #include "support/Probe.h"
 
-#include "platform/Input.h"
-#include "platform/UiElements.h"
+#include "platform/input/Input.h"
+#include "platform/ui/UiElements.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
 #include "shopping/MarketScene.h"
 
-#include "platform/Animator.h"
+#include "platform/animation/Animator.h"
 #include "player/ThirdPersonCharacter.h"
 #include "shopping/ItomsTrigger.h"
 

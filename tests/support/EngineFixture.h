@@ -1,8 +1,10 @@
 #pragma once
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/SceneObject.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/modules/EngineTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +17,10 @@ class EngineFixture : public ::testing::Test {
 protected:
     static constexpr float kFrame = 1.0f / 60.0f;
 
-    EngineFixture() { Log::setEchoToStderr(false); }
+    EngineFixture() {
+        Log::setEchoToStderr(false);
+        registerPlatformTypes(TypeRegistry::global());
+    }
     ~EngineFixture() override { Log::setEchoToStderr(true); }
 
     void addScene(const std::string& name, const std::string& json) { engine.scenes().addText(name, json); }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/SceneEvent.h"
-#include "platform/SceneObject.h"
-#include "platform/TypeRegistry.h"
-#include "platform/UiElements.h"
+#include "platform/core/SceneEvent.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/ui/UiElements.h"
 
 #include <string>
 #include <vector>

@@ -2,8 +2,8 @@
 
 #include "support/GameplayScene.h"
 
-#include "platform/Input.h"
-#include "platform/UiElements.h"
+#include "platform/input/Input.h"
+#include "platform/ui/UiElements.h"
 
 #include <nlohmann/json.hpp>
 

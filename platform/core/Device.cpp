@@ -1,0 +1,161 @@
+#include "platform/core/Device.h"
+
+#include "platform/core/Log.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <system_error>
+#include <thread>
+
+extern char** environ;
+
+namespace errands {
+
+namespace {
+
+bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isAllowedUrl(std::string_view url) {
+    constexpr std::array<std::string_view, 3> schemes{"http://", "https://", "market://"};
+    bool schemeOk = false;
+    for (auto scheme : schemes) {
+        if (startsWithIgnoringCase(url, scheme) && url.size() > scheme.size()) {
+            schemeOk = true;
+        }
+    }
+    if (!schemeOk) {
+        return false;
+    }
+    for (char c : url) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte == 0x7f) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The URL as it appears in the log: control characters escaped, so a refused URL cannot forge log lines.
+std::string printable(std::string_view url) {
+    std::string out;
+    for (char c : url) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            std::array<char, 5> escaped{};
+            std::snprintf(escaped.data(), escaped.size(), "\\x%02x", byte);
+            out += escaped.data();
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool spawnOpener(const std::string& opener, const std::string& url) {
+    std::string program = opener;
+    std::string argument = url;
+    std::array<char*, 3> argv{program.data(), argument.data(), nullptr};
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+    if (rc != 0) {
+        Log::warning("Device: could not start \"" + opener + "\" to open " + url + ": " + std::strerror(rc));
+        return false;
+    }
+    // Reap the opener when it ends so no zombie is left.
+    const auto reap = [pid] {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    };
+    try {
+        std::thread(reap).detach();
+    } catch (const std::system_error&) {
+        reap(); // No thread to spare: wait here (the opener hands the URL over and ends).
+    }
+    return true;
+}
+
+} // namespace
+
+bool Device::isNetworkReachable() const {
+    if (reachabilityOverride_) {
+        return *reachabilityOverride_;
+    }
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) {
+        return false;
+    }
+    bool reachable = false;
+    for (const ifaddrs* entry = list; entry != nullptr && !reachable; entry = entry->ifa_next) {
+        const unsigned flags = entry->ifa_flags;
+        reachable = (flags & IFF_UP) != 0 && (flags & IFF_RUNNING) != 0 && (flags & IFF_LOOPBACK) == 0;
+    }
+    freeifaddrs(list);
+    return reachable;
+}
+
+void Device::overrideReachability(std::optional<bool> value) {
+    reachabilityOverride_ = value;
+}
+
+void Device::quit() {
+    quitRequested_.store(true);
+}
+
+bool Device::quitRequested() const {
+    return quitRequested_.load();
+}
+
+void Device::setNeverSleep(bool neverSleep) {
+    neverSleep_ = neverSleep;
+}
+
+bool Device::neverSleep() const {
+    return neverSleep_;
+}
+
+bool Device::openUrl(std::string_view url) {
+    if (!isAllowedUrl(url)) {
+        Log::warning("Device: refused to open \"" + printable(url) +
+                     "\" (only http://, https:// and market:// URLs without spaces or control characters)");
+        return false;
+    }
+    const std::string accepted(url);
+    try {
+        if (launcher_) {
+            return launcher_(accepted);
+        }
+        return spawnOpener(opener_, accepted);
+    } catch (const std::exception& e) {
+        Log::warning("Device: could not open " + accepted + ": " + e.what());
+        return false;
+    }
+}
+
+void Device::setUrlLauncher(std::function<bool(const std::string& url)> launcher) {
+    launcher_ = std::move(launcher);
+}
+
+void Device::setOpenerProgram(std::string program) {
+    opener_ = std::move(program);
+}
+
+} // namespace errands

@@ -1,0 +1,442 @@
+#include "platform/core/PrefsStore.h"
+
+#include "platform/core/Log.h"
+
+#include <sqlite3.h>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <limits>
+#include <map>
+#include <optional>
+#include <system_error>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace errands {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Value = std::variant<std::int32_t, std::string>;
+
+enum class OpenStatus { Ok, Corrupt, Unusable };
+
+struct OpenOutcome {
+    OpenStatus status;
+    std::string reason;
+};
+
+OpenOutcome ok() {
+    return {OpenStatus::Ok, {}};
+}
+
+// How long a write waits for another connection (a second game instance) to release the file. Writes run on the
+// main thread, so this bounds the stall of a frame; a write that times out is logged and kept in the cache.
+constexpr int kBusyTimeoutMs = 250;
+
+// A file that is not a database, or a damaged one, is moved aside; any other failure only means "cannot use it".
+bool meansCorrupt(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+OpenOutcome failure(sqlite3* db, int rc) {
+    std::string reason = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    return {meansCorrupt(rc) ? OpenStatus::Corrupt : OpenStatus::Unusable, std::move(reason)};
+}
+
+class Statement {
+public:
+    Statement() = default;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement() { sqlite3_finalize(stmt_); }
+
+    int prepare(sqlite3* db, const char* sql) { return sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
+    sqlite3_stmt* get() const { return stmt_; }
+    sqlite3_stmt* release() { return std::exchange(stmt_, nullptr); }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+std::string columnText(sqlite3_stmt* stmt, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    const int bytes = sqlite3_column_bytes(stmt, column);
+    return text != nullptr ? std::string(text, static_cast<std::size_t>(bytes)) : std::string();
+}
+
+// Runs `sql` to completion. The first column of the first row, if any, goes to `firstValue`.
+int run(sqlite3* db, const char* sql, std::string* firstValue = nullptr) {
+    Statement stmt;
+    int rc = stmt.prepare(db, sql);
+    if (rc != SQLITE_OK) {
+        return rc;
+    }
+    bool first = true;
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        if (first && firstValue != nullptr) {
+            *firstValue = columnText(stmt.get(), 0);
+        }
+        first = false;
+    }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// sqlite3_bind_text treats a null pointer as SQL NULL; an empty view may have one.
+const char* textData(std::string_view text) {
+    return text.empty() ? "" : text.data();
+}
+
+fs::path withSuffix(const fs::path& file, std::string_view suffix) {
+    fs::path out = file;
+    out += std::string(suffix);
+    return out;
+}
+
+bool pathExists(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+constexpr std::array<std::string_view, 2> kCompanions{"-wal", "-shm"};
+
+struct MoveAsideResult {
+    std::optional<fs::path> aside;
+    std::string error;
+};
+
+// Renames `file` (and its -wal/-shm companions) to `<file>.corrupt-<unix seconds>`.
+MoveAsideResult moveAside(const fs::path& file) {
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    const fs::path base = withSuffix(file, ".corrupt-" + std::to_string(seconds));
+    fs::path aside = base;
+    for (int n = 1; pathExists(aside) || pathExists(withSuffix(aside, "-wal")); ++n) {
+        std::string suffix = ".";
+        suffix += std::to_string(n);
+        aside = withSuffix(base, suffix);
+    }
+
+    std::error_code ec;
+    fs::rename(file, aside, ec);
+    if (ec) {
+        return {std::nullopt, "cannot rename it to \"" + aside.string() + "\": " + ec.message()};
+    }
+    for (auto suffix : kCompanions) {
+        const fs::path companion = withSuffix(file, suffix);
+        if (!pathExists(companion)) {
+            continue;
+        }
+        fs::rename(companion, withSuffix(aside, suffix), ec);
+        if (ec) {
+            // A stale companion must not be picked up by the fresh store.
+            std::error_code removeError;
+            fs::remove(companion, removeError);
+            if (pathExists(companion)) {
+                return {std::nullopt, "cannot move or remove \"" + companion.string() + "\": " + ec.message()};
+            }
+        }
+    }
+    return {aside, {}};
+}
+
+} // namespace
+
+struct PrefsStore::Impl {
+    std::map<std::string, Value, std::less<>> cache;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+    bool writesFailing = false;
+
+    Impl() = default;
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+    ~Impl() { close(); }
+
+    void close() {
+        sqlite3_finalize(std::exchange(upsert, nullptr));
+        sqlite3_close_v2(std::exchange(db, nullptr));
+    }
+
+    // Back to an empty in-memory store.
+    void reset() {
+        close();
+        cache.clear();
+        writesFailing = false;
+    }
+
+    OpenOutcome open(const fs::path& file);
+    OpenOutcome load();
+    void write(const fs::path& file, std::string_view key, const Value& value);
+
+    template <typename T> void remember(std::string_view key, T&& value) {
+        if (auto it = cache.find(key); it != cache.end()) {
+            it->second = std::forward<T>(value);
+        } else {
+            cache.emplace(std::string(key), std::forward<T>(value));
+        }
+    }
+};
+
+OpenOutcome PrefsStore::Impl::open(const fs::path& file) {
+    if (file.empty()) {
+        return {OpenStatus::Unusable, "no path given"};
+    }
+    std::error_code ec;
+    if (const fs::path parent = file.parent_path(); !parent.empty()) {
+        fs::create_directories(parent, ec);
+        std::error_code statError;
+        if (!fs::is_directory(parent, statError)) {
+            return {OpenStatus::Unusable, "cannot create the directory \"" + parent.string() +
+                                              "\": " + (ec ? ec.message() : std::string("not a directory"))};
+        }
+    }
+    if (const auto status = fs::status(file, ec); fs::exists(status) && !fs::is_regular_file(status)) {
+        return {OpenStatus::Unusable, "not a regular file"};
+    }
+
+    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        return failure(db, rc);
+    }
+    sqlite3_extended_result_codes(db, 1);
+    // Until the file is known to be sound, closing must not checkpoint: a damaged store is moved aside as it was.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        return {OpenStatus::Unusable, "the file is read-only"};
+    }
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+
+    std::string check;
+    if ((rc = run(db, "PRAGMA quick_check", &check)) != SQLITE_OK) {
+        return failure(db, rc);
+    }
+    if (check != "ok") {
+        return {OpenStatus::Corrupt, "integrity check: " + check};
+    }
+    std::string mode;
+    if ((rc = run(db, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) {
+        return failure(db, rc);
+    }
+    if (mode != "wal") {
+        Log::warning("PrefsStore: \"" + file.string() + "\" stays in journal mode \"" + mode + "\" (WAL refused)");
+    }
+    if ((rc = run(db, "PRAGMA synchronous=FULL")) != SQLITE_OK) {
+        return failure(db, rc);
+    }
+    // `value` has no declared type, so an integer stays an integer and a text stays a text.
+    if ((rc = run(db, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) "
+                      "WITHOUT ROWID")) != SQLITE_OK) {
+        return failure(db, rc);
+    }
+    if (auto loaded = load(); loaded.status != OpenStatus::Ok) {
+        return loaded;
+    }
+
+    Statement stmt;
+    rc = stmt.prepare(db, "INSERT INTO prefs (key, value) VALUES (?1, ?2) "
+                          "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
+    if (rc != SQLITE_OK) {
+        return failure(db, rc);
+    }
+    upsert = stmt.release();
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return ok();
+}
+
+OpenOutcome PrefsStore::Impl::load() {
+    Statement stmt;
+    int rc = stmt.prepare(db, "SELECT key, value FROM prefs");
+    if (rc != SQLITE_OK) {
+        return failure(db, rc);
+    }
+    std::size_t skipped = 0;
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        std::string key = columnText(stmt.get(), 0);
+        switch (sqlite3_column_type(stmt.get(), 1)) {
+        case SQLITE_INTEGER: {
+            constexpr auto lo = std::numeric_limits<std::int32_t>::min();
+            constexpr auto hi = std::numeric_limits<std::int32_t>::max();
+            const sqlite3_int64 wide = sqlite3_column_int64(stmt.get(), 1);
+            cache.insert_or_assign(std::move(key), static_cast<std::int32_t>(wide < lo ? lo : wide > hi ? hi : wide));
+            break;
+        }
+        case SQLITE_TEXT:
+            cache.insert_or_assign(std::move(key), columnText(stmt.get(), 1));
+            break;
+        default:
+            ++skipped;
+            break;
+        }
+    }
+    if (rc != SQLITE_DONE) {
+        cache.clear();
+        return failure(db, rc);
+    }
+    if (skipped > 0) {
+        Log::warning("PrefsStore: ignored " + std::to_string(skipped) + " entries that are neither int nor string");
+    }
+    return ok();
+}
+
+void PrefsStore::Impl::write(const fs::path& file, std::string_view key, const Value& value) {
+    if (upsert == nullptr) {
+        return;
+    }
+    int rc = SQLITE_TOOBIG;
+    if (key.size() <= static_cast<std::size_t>(INT_MAX)) {
+        rc = sqlite3_bind_text(upsert, 1, textData(key), static_cast<int>(key.size()), SQLITE_STATIC);
+    }
+    if (rc == SQLITE_OK) {
+        if (const auto* number = std::get_if<std::int32_t>(&value)) {
+            rc = sqlite3_bind_int(upsert, 2, *number);
+        } else if (const auto& text = std::get<std::string>(value); text.size() <= static_cast<std::size_t>(INT_MAX)) {
+            rc = sqlite3_bind_text(upsert, 2, textData(text), static_cast<int>(text.size()), SQLITE_STATIC);
+        } else {
+            rc = SQLITE_TOOBIG;
+        }
+    }
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(upsert);
+    }
+    std::string reason;
+    if (rc != SQLITE_DONE) {
+        reason = rc == SQLITE_TOOBIG ? sqlite3_errstr(rc) : sqlite3_errmsg(db);
+    }
+    sqlite3_reset(upsert);
+    sqlite3_clear_bindings(upsert);
+
+    if (rc == SQLITE_DONE) {
+        if (writesFailing) {
+            writesFailing = false;
+            Log::info("PrefsStore: saving to \"" + file.string() + "\" works again");
+        }
+        return;
+    }
+    // One line per run of failures, not one per write.
+    if (!writesFailing) {
+        writesFailing = true;
+        Log::error("PrefsStore: could not save \"" + std::string(key) + "\" to \"" + file.string() + "\" (" + reason +
+                   "); the value is kept for this run");
+    }
+}
+
+PrefsStore::PrefsStore() : impl_(std::make_unique<Impl>()) {}
+
+PrefsStore::PrefsStore(fs::path file) : file_(std::move(file)), impl_(std::make_unique<Impl>()) {
+    try {
+        OpenOutcome outcome = impl_->open(file_);
+        if (outcome.status == OpenStatus::Corrupt) {
+            impl_->reset();
+            MoveAsideResult moved = moveAside(file_);
+            if (!moved.aside) {
+                outcome = {OpenStatus::Unusable, "damaged (" + outcome.reason + ") and " + moved.error};
+            } else {
+                Log::error("PrefsStore: \"" + file_.string() + "\" is not a valid preferences database (" +
+                           outcome.reason + "); moved it aside to \"" + moved.aside->string() +
+                           "\" and starting a fresh store");
+                outcome = impl_->open(file_);
+            }
+        }
+        if (outcome.status != OpenStatus::Ok) {
+            impl_->reset();
+            Log::error("PrefsStore: cannot use \"" + file_.string() + "\" (" + outcome.reason +
+                       "); preferences will not be saved this run");
+        }
+    } catch (const std::exception& e) {
+        impl_->reset();
+        Log::error("PrefsStore: cannot use \"" + file_.string() + "\" (" + e.what() +
+                   "); preferences will not be saved this run");
+    }
+}
+
+PrefsStore PrefsStore::inMemory() {
+    return PrefsStore();
+}
+
+fs::path PrefsStore::defaultPath() {
+    fs::path base;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && fs::path(xdg).is_absolute()) {
+        base = xdg;
+    } else {
+        const char* home = std::getenv("HOME");
+        std::string fromPasswd;
+        if (home == nullptr || *home == '\0') {
+            passwd entry{};
+            passwd* found = nullptr;
+            std::vector<char> buffer(16384);
+            if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+                found->pw_dir != nullptr) {
+                fromPasswd = found->pw_dir;
+            }
+            home = fromPasswd.c_str();
+        }
+        if (*home == '\0') {
+            return {};
+        }
+        base = fs::path(home) / ".local" / "share";
+    }
+    return base / "family-errands" / "prefs.sqlite";
+}
+
+PrefsStore::PrefsStore(PrefsStore&& other) noexcept = default;
+PrefsStore& PrefsStore::operator=(PrefsStore&& other) noexcept = default;
+PrefsStore::~PrefsStore() = default;
+
+std::int32_t PrefsStore::getInt(std::string_view key) const {
+    if (!impl_) {
+        return 0;
+    }
+    const auto it = impl_->cache.find(key);
+    const auto* number = it != impl_->cache.end() ? std::get_if<std::int32_t>(&it->second) : nullptr;
+    return number != nullptr ? *number : 0;
+}
+
+void PrefsStore::setInt(std::string_view key, std::int32_t value) {
+    if (!impl_) {
+        return;
+    }
+    impl_->write(file_, key, Value(value));
+    impl_->remember(key, value);
+}
+
+std::string PrefsStore::getString(std::string_view key) const {
+    if (!impl_) {
+        return {};
+    }
+    const auto it = impl_->cache.find(key);
+    const auto* text = it != impl_->cache.end() ? std::get_if<std::string>(&it->second) : nullptr;
+    return text != nullptr ? *text : std::string();
+}
+
+void PrefsStore::setString(std::string_view key, std::string_view value) {
+    if (!impl_) {
+        return;
+    }
+    Value stored(std::in_place_type<std::string>, value);
+    impl_->write(file_, key, stored);
+    impl_->remember(key, std::move(std::get<std::string>(stored)));
+}
+
+bool PrefsStore::hasKey(std::string_view key) const {
+    return impl_ && impl_->cache.find(key) != impl_->cache.end();
+}
+
+bool PrefsStore::isPersistent() const {
+    return impl_ && impl_->db != nullptr;
+}
+
+const fs::path& PrefsStore::file() const {
+    return file_;
+}
+
+} // namespace errands

@@ -1,0 +1,275 @@
+#include "platform/core/SceneEvent.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+
+#include <set>
+
+namespace errands {
+
+const std::vector<OperationInfo>& SceneEvent::objectOperations() {
+    static const std::vector<OperationInfo> ops = [] {
+        OperationInfo setActive;
+        setActive.name = "SetActive";
+        setActive.arg = ArgKind::Bool;
+        return std::vector<OperationInfo>{setActive};
+    }();
+    return ops;
+}
+
+void SceneEvent::addListener(std::function<void()> fn) {
+    listeners_.push_back({{}, false, std::move(fn)});
+}
+
+void SceneEvent::invoke() const {
+    // Copies: a call may add or remove listeners of this very event.
+    const std::vector<Call> calls = calls_;
+    const std::vector<Listener> listeners = listeners_;
+    for (const auto& call : calls) {
+        try {
+            if (!call.op) {
+                continue;
+            }
+            if (call.op->invoke) {
+                Component* target = call.component.get();
+                if (!target) {
+                    Log::warning("scene event: the target of " + call.opName + " is missing");
+                    continue;
+                }
+                call.op->invoke(*target, call.arg);
+            } else {
+                SceneObject* target = call.object.get();
+                if (!target) {
+                    Log::warning("scene event: the target of " + call.opName + " is missing");
+                    continue;
+                }
+                if (call.opName == "SetActive") {
+                    target->setActive(std::get<bool>(call.arg));
+                }
+            }
+        } catch (const std::exception& e) {
+            std::string where =
+                call.component ? call.component->identify() : (call.object ? "\"" + call.object->path() + "\"" : "?");
+            Log::error("scene event: " + call.opName + " on " + where + ": " + e.what());
+        }
+    }
+    for (const auto& l : listeners) {
+        if (l.hasOwner && l.owner.expired()) {
+            continue;
+        }
+        try {
+            l.fn();
+        } catch (const std::exception& e) {
+            Log::error(std::string("scene event listener: ") + e.what());
+        }
+    }
+}
+
+namespace {
+
+const OperationInfo* pick(const std::vector<const OperationInfo*>& overloads, ArgKind kind) {
+    for (const auto* o : overloads) {
+        if (o->arg == kind) {
+            return o;
+        }
+    }
+    return nullptr;
+}
+
+std::string signatures(const std::vector<const OperationInfo*>& overloads) {
+    std::string out;
+    for (const auto* o : overloads) {
+        out += (out.empty() ? "" : " or ") + o->signature();
+    }
+    return out;
+}
+
+// Chooses the overload that fits the written argument and converts it.
+void bindArgument(const Json* arg, const std::vector<const OperationInfo*>& overloads, SceneEvent::Call& call,
+                  LoadContext& ctx) {
+    auto fail = [&](const std::string& got) {
+        ctx.fail("operation \"" + call.opName + "\" takes " + signatures(overloads) + "; got " + got);
+    };
+    auto enumFromName = [&](const OperationInfo* op, const std::string& name) {
+        const int* v = op->enumType ? op->enumType->valueOf(name) : nullptr;
+        if (!v) {
+            ctx.fail("\"" + name + "\" is not a value of " + (op->enumType ? op->enumType->name : "the enumeration"));
+        }
+        call.arg = EnumValue{op->enumType, *v};
+    };
+
+    if (!arg) {
+        call.op = pick(overloads, ArgKind::None);
+        if (!call.op) {
+            fail("no argument");
+        }
+        return;
+    }
+    const Json& j = *arg;
+    if (j.is_boolean()) {
+        call.op = pick(overloads, ArgKind::Bool);
+        if (!call.op) {
+            fail("a bool");
+        }
+        call.arg = j.get<bool>();
+    } else if (j.is_number_integer()) {
+        if ((call.op = pick(overloads, ArgKind::Int))) {
+            std::int32_t v = 0;
+            FieldCodec<std::int32_t>::read(j, v, ctx);
+            call.arg = v;
+        } else if ((call.op = pick(overloads, ArgKind::Float))) {
+            call.arg = j.get<float>();
+        } else if ((call.op = pick(overloads, ArgKind::Enum))) {
+            int v = j.get<int>();
+            if (!call.op->enumType || !call.op->enumType->nameOf(v)) {
+                ctx.fail(std::to_string(v) + " is not a value of " +
+                         (call.op->enumType ? call.op->enumType->name : "the enumeration"));
+            }
+            call.arg = EnumValue{call.op->enumType, v};
+        } else {
+            fail("an integer");
+        }
+    } else if (j.is_number()) {
+        call.op = pick(overloads, ArgKind::Float);
+        if (!call.op) {
+            fail("a number");
+        }
+        call.arg = j.get<float>();
+    } else if (j.is_string()) {
+        if ((call.op = pick(overloads, ArgKind::String))) {
+            call.arg = j.get<std::string>();
+        } else if ((call.op = pick(overloads, ArgKind::Enum))) {
+            enumFromName(call.op, j.get<std::string>());
+        } else {
+            fail("a string");
+        }
+    } else if (j.is_null()) {
+        if ((call.op = pick(overloads, ArgKind::Object))) {
+            call.arg = Ref<SceneObject>();
+        } else if ((call.op = pick(overloads, ArgKind::Component))) {
+            call.arg = Ref<Component>();
+        } else {
+            fail("null");
+        }
+    } else if (j.is_object()) {
+        if (auto e = j.find("enum"); e != j.end()) {
+            call.op = pick(overloads, ArgKind::Enum);
+            if (!call.op || !e->is_string()) {
+                fail("an enum value");
+            }
+            enumFromName(call.op, e->get<std::string>());
+            return;
+        }
+        auto o = j.find("object");
+        if (o == j.end() || !o->is_string()) {
+            ctx.fail("an object argument is {\"object\": path} or {\"object\": path, \"component\": Type}");
+        }
+        SceneObject& target = ctx.resolve(o->get<std::string>());
+        if (auto c = j.find("component"); c != j.end()) {
+            call.op = pick(overloads, ArgKind::Component);
+            if (!call.op || !c->is_string()) {
+                fail("a component");
+            }
+            const TypeInfo* type = TypeRegistry::global().find(c->get<std::string>());
+            if (!type) {
+                ctx.fail("unknown component type \"" + c->get<std::string>() + "\"");
+            }
+            Component* comp = target.findComponent(*type);
+            if (!comp) {
+                ctx.fail("object \"" + target.path() + "\" has no " + type->name);
+            }
+            if (call.op->componentType && !call.op->componentType->isInstance(*comp)) {
+                fail("a " + type->name);
+            }
+            call.arg = Ref<Component>(comp);
+        } else if ((call.op = pick(overloads, ArgKind::Object))) {
+            call.arg = Ref<SceneObject>(&target);
+        } else {
+            fail("a scene object");
+        }
+    } else {
+        fail(jsonKind(j));
+    }
+}
+
+} // namespace
+
+void FieldCodec<SceneEvent>::read(const Json& j, SceneEvent& out, LoadContext& ctx) {
+    out.calls_.clear();
+    if (j.is_null()) {
+        return;
+    }
+    if (!j.is_array()) {
+        ctx.fail("a scene event is an array of calls, got " + jsonKind(j));
+    }
+    static const std::set<std::string> keys = {"target", "component", "op", "arg"};
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        const Json& cj = j[i];
+        auto failCall = [&](const std::string& what) { ctx.fail("call #" + std::to_string(i) + ": " + what); };
+        if (!cj.is_object()) {
+            failCall("expected {\"target\", \"op\", ...}, got " + jsonKind(cj));
+        }
+        for (auto it = cj.begin(); it != cj.end(); ++it) {
+            if (!keys.count(it.key())) {
+                failCall("unknown key \"" + it.key() + "\"");
+            }
+        }
+        if (!cj.contains("target") || !cj["target"].is_string() || !cj.contains("op") || !cj["op"].is_string()) {
+            failCall("a call needs \"target\" and \"op\" strings");
+        }
+        SceneEvent::Call call;
+        SceneObject& target = ctx.resolve(cj["target"].get<std::string>());
+        call.object = Ref<SceneObject>(&target);
+        call.opName = cj["op"].get<std::string>();
+        std::vector<const OperationInfo*> overloads;
+        if (auto c = cj.find("component"); c != cj.end()) {
+            if (!c->is_string()) {
+                failCall("\"component\" must be a type name");
+            }
+            const TypeInfo* type = TypeRegistry::global().find(c->get<std::string>());
+            if (!type) {
+                failCall("unknown component type \"" + c->get<std::string>() + "\"");
+            }
+            Component* comp = target.findComponent(*type);
+            if (!comp) {
+                failCall("object \"" + target.path() + "\" has no " + type->name);
+            }
+            call.component = Ref<Component>(comp);
+            overloads = type->overloads(call.opName);
+            if (overloads.empty()) {
+                failCall(type->name + " has no operation \"" + call.opName + "\"");
+            }
+        } else {
+            for (const auto& o : SceneEvent::objectOperations()) {
+                if (o.name == call.opName) {
+                    overloads.push_back(&o);
+                }
+            }
+            if (overloads.empty()) {
+                failCall("unknown object operation \"" + call.opName +
+                         "\" (name the \"component\" to call one of its operations)");
+            }
+        }
+        const Json* arg = cj.contains("arg") ? &cj["arg"] : nullptr;
+        bindArgument(arg, overloads, call, ctx);
+        out.calls_.push_back(std::move(call));
+    }
+}
+
+void FieldCodec<SceneEvent>::copy(const SceneEvent& s, SceneEvent& d, const Remap& remap) {
+    d.calls_.clear();
+    for (const auto& call : s.calls_) {
+        SceneEvent::Call c = call;
+        c.object = remap.apply(call.object);
+        c.component = remap.apply(call.component);
+        if (auto* o = std::get_if<Ref<SceneObject>>(&c.arg)) {
+            *o = remap.apply(*o);
+        } else if (auto* r = std::get_if<Ref<Component>>(&c.arg)) {
+            *r = remap.apply(*r);
+        }
+        d.calls_.push_back(std::move(c));
+    }
+    // Listeners added by code belong to the original.
+}
+
+} // namespace errands

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/physics/Collider.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/core/TypeRegistry.h"
+
+namespace errands {
+
+// Keeps its object (a camera) at an offset from a target, looking at a point above the target. The offset is
+// turned by the camera's yaw: fixed (world axes) when followYaw is 0, so the walking controls, which are relative
+// to the camera's yaw, keep their meaning while the figure turns; otherwise the yaw swings round behind the way
+// the target faces, at most followYaw degrees per second (a chase camera). Runs in the update pass, after physics
+// has moved the target.
+class FollowCamera : public Component {
+public:
+    Ref<SceneObject> target;
+    Vec3 offset{0, 6, -8}; // from the target's position, in the camera's yaw frame
+    float lookHeight = 1.2f;
+    // 0: on the offset every frame; otherwise how fast it closes the gap (per second of scaled time).
+    NonNegative followSpeed = 0;
+    // Degrees per second the camera swings round behind the target; 0 keeps the yaw at 0.
+    NonNegative followYaw = 0;
+
+    // Puts the object on its spot at once (also done whenever the component is enabled).
+    void snap();
+
+    static void describe(TypeBuilder<FollowCamera>& t);
+
+protected:
+    void onEnable() override;
+    void update() override;
+
+private:
+    void place(float blend);
+
+    float yaw_ = 0; // degrees
+};
+
+} // namespace errands

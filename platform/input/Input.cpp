@@ -1,0 +1,137 @@
+#include "platform/input/Input.h"
+
+#include "platform/core/Log.h"
+#include "platform/ui/UiElements.h"
+
+#include <algorithm>
+
+namespace errands {
+
+void Input::beforeUpdate() {
+    pressed_.fill(false);
+    buttonsPressed_.clear();
+    pointerPressed_ = false;
+    // A press and release between two frames still counts as a press in the next one.
+    for (const auto& e : pending_) {
+        switch (e.kind) {
+        case EventKind::KeyDown:
+            if (!held_[index(e.key)]) {
+                pressed_[index(e.key)] = true;
+            }
+            held_[index(e.key)] = true;
+            break;
+        case EventKind::KeyUp:
+            held_[index(e.key)] = false;
+            break;
+        case EventKind::ButtonDown:
+            if (!buttonsHeld_.count(e.button)) {
+                buttonsPressed_.insert(e.button);
+            }
+            buttonsHeld_.insert(e.button);
+            break;
+        case EventKind::ButtonUp:
+            buttonsHeld_.erase(e.button);
+            break;
+        case EventKind::PointerDown:
+            if (!pointerHeld_) {
+                pointerPressed_ = true;
+            }
+            pointerHeld_ = true;
+            break;
+        case EventKind::PointerUp:
+            pointerHeld_ = false;
+            break;
+        }
+    }
+    pending_.clear();
+}
+
+float Input::keyAxis(std::string_view name) const {
+    auto pair = [this](Key negA, Key negB, Key posA, Key posB) {
+        float v = 0;
+        v -= (held_[index(negA)] || held_[index(negB)]) ? 1.0f : 0.0f;
+        v += (held_[index(posA)] || held_[index(posB)]) ? 1.0f : 0.0f;
+        return v;
+    };
+    if (name == "Horizontal" || name == "Steering") {
+        return pair(Key::A, Key::Left, Key::D, Key::Right);
+    }
+    if (name == "Vertical" || name == "Throttle") {
+        return pair(Key::S, Key::Down, Key::W, Key::Up);
+    }
+    return 0;
+}
+
+float Input::axis(std::string_view name) const {
+    float v = keyAxis(name);
+    if (auto it = axes_.find(std::string(name)); it != axes_.end()) {
+        v += it->second;
+    }
+    return std::clamp(v, -1.0f, 1.0f);
+}
+
+bool Input::buttonHeld(std::string_view name) const {
+    if (name == "Jump" && held_[index(Key::Space)]) {
+        return true;
+    }
+    return buttonsHeld_.count(std::string(name)) > 0;
+}
+
+bool Input::buttonPressed(std::string_view name) const {
+    if (name == "Jump" && pressed_[index(Key::Space)]) {
+        return true;
+    }
+    return buttonsPressed_.count(std::string(name)) > 0;
+}
+
+void Input::setAxis(std::string_view name, float value) {
+    axes_[std::string(name)] = std::clamp(value, -1.0f, 1.0f);
+}
+
+void Input::pressKey(Key key) {
+    pending_.push_back({EventKind::KeyDown, key, {}});
+}
+void Input::releaseKey(Key key) {
+    pending_.push_back({EventKind::KeyUp, key, {}});
+}
+void Input::tapKey(Key key) {
+    pressKey(key);
+    releaseKey(key);
+}
+
+void Input::pressButton(std::string_view name) {
+    pending_.push_back({EventKind::ButtonDown, Key::Count, std::string(name)});
+}
+void Input::releaseButton(std::string_view name) {
+    pending_.push_back({EventKind::ButtonUp, Key::Count, std::string(name)});
+}
+void Input::tapButton(std::string_view name) {
+    pressButton(name);
+    releaseButton(name);
+}
+
+void Input::setPointerPosition(Vec2 viewport) {
+    pointer_ = viewport;
+}
+void Input::pressPointer() {
+    pending_.push_back({EventKind::PointerDown, Key::Count, {}});
+}
+void Input::releasePointer() {
+    pending_.push_back({EventKind::PointerUp, Key::Count, {}});
+}
+void Input::tapPointer() {
+    pressPointer();
+    releasePointer();
+}
+
+bool Input::clickButton(std::string_view objectPath) {
+    SceneObject* o = engine_.findPath(objectPath);
+    Button* b = o ? o->getComponent<Button>() : nullptr;
+    if (!b) {
+        Log::warning("input: no button at \"" + std::string(objectPath) + "\"");
+        return false;
+    }
+    return b->click();
+}
+
+} // namespace errands

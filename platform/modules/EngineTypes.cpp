@@ -1,0 +1,28 @@
+#include "platform/modules/EngineTypes.h"
+
+#include "platform/animation/Animator.h"
+#include "platform/animation/CutscenePlayer.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/graphics/Camera.h"
+#include "platform/graphics/FollowCamera.h"
+#include "platform/graphics/ParticleEffect.h"
+#include "platform/graphics/Renderers.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/ui/UiElements.h"
+
+namespace errands {
+
+void registerPlatformTypes(TypeRegistry& registry) {
+    registerUiTypes(registry);
+    registry.add<Camera>("Camera");
+    registry.add<FollowCamera>("FollowCamera");
+    registry.add<Animator>("Animator");
+    registry.add<CutscenePlayer>("CutscenePlayer");
+    registry.add<AudioSource>("AudioSource");
+    registry.add<ParticleEffect>("ParticleEffect");
+    registerRendererTypes(registry);
+    registerPhysicsTypes(registry);
+}
+
+} // namespace errands

@@ -1,0 +1,207 @@
+#include "platform/physics/PhysicsWorldImpl.h"
+
+// Trigger volumes: which colliders touch them now, and the enter and leave callbacks, one at a time.
+
+namespace errands {
+
+bool PhysicsWorld::Impl::syncTriggers() {
+    bool moved = false;
+    for (auto& owned : records) {
+        Record& r = *owned;
+        if (!r.hasTrigger) {
+            continue;
+        }
+        const Vec3 position = r.object->position();
+        const Quat rotation = r.object->rotation();
+        if (position == r.triggerPosition && rotation == r.triggerRotation) {
+            continue;
+        }
+        const btTransform pose = transformOf(position, rotation);
+        for (auto& p : r.parts) {
+            if (p.role == Part::Role::Trigger) {
+                p.own->setWorldTransform(pose * offsetOf(p.desc.offset));
+                world.updateSingleAabb(p.own.get());
+            }
+        }
+        r.triggerPosition = position;
+        r.triggerRotation = rotation;
+        moved = true;
+    }
+    return moved;
+}
+
+void PhysicsWorld::Impl::refreshPairs() {
+    for (auto& owned : records) {
+        Record& r = *owned;
+        if (r.dynamic() && r.rigidInWorld) {
+            world.updateSingleAabb(r.rigid.get());
+        }
+        if (r.motor) {
+            world.updateSingleAabb(r.characterPart->own.get());
+        }
+    }
+    broadphase.calculateOverlappingPairs(&dispatcher);
+}
+
+void PhysicsWorld::Impl::detectTriggers() {
+    now.clear();
+    nowSet.clear();
+    for (auto& owned : records) {
+        Record& r = *owned;
+        if (!r.hasTrigger) {
+            continue;
+        }
+        for (auto& p : r.parts) {
+            if (p.role != Part::Role::Trigger) {
+                continue;
+            }
+            auto* ghost = static_cast<btGhostObject*>(p.own.get());
+            const int candidates = ghost->getNumOverlappingObjects();
+            for (int i = 0; i < candidates; ++i) {
+                btCollisionObject* other = ghost->getOverlappingObject(i);
+                const auto* otherRecord = static_cast<const Record*>(other->getUserPointer());
+                if (!otherRecord || related(*r.object, *otherRecord->object)) {
+                    continue;
+                }
+                touching(*ghost, *other);
+                if (hits.size() > 1) {
+                    sortByComponentOrder(hits);
+                }
+                for (Collider* hit : hits) {
+                    PairKey key{p.collider, hit};
+                    if (nowSet.insert(key).second) {
+                        now.push_back(key);
+                    }
+                }
+            }
+        }
+    }
+
+    // Ends first, in the order the contacts began; then begins, in the order they were found.
+    auto ended = std::stable_partition(contacts.begin(), contacts.end(),
+                                       [&](const Contact& c) { return nowSet.count(c.key) > 0; });
+    for (auto it = ended; it != contacts.end(); ++it) {
+        contactKeys.erase(it->key);
+        if (it->announced) {
+            events.push_back({false, it->key, it->trigger, it->other});
+        }
+    }
+    contacts.erase(ended, contacts.end());
+    for (const PairKey& key : now) {
+        if (contactKeys.insert(key).second) {
+            Contact c{key, Ref<Collider>(const_cast<Collider*>(key.trigger)),
+                      Ref<Collider>(const_cast<Collider*>(key.other)), false};
+            events.push_back({true, key, c.trigger, c.other});
+            contacts.push_back(std::move(c));
+        }
+    }
+    deliver();
+}
+
+void PhysicsWorld::Impl::touching(const btGhostObject& ghost, const btCollisionObject& other) {
+    hits.clear();
+    const auto* trigger = static_cast<const btConvexShape*>(ghost.getCollisionShape());
+    const btTransform& triggerPose = ghost.getWorldTransform();
+    auto test = [&](const btCollisionShape* shape, const btTransform& pose, int childIndex) {
+        if (!shape->isConvex()) {
+            return;
+        }
+        const auto* convex = static_cast<const btConvexShape*>(shape);
+        btVector3 guess = pose.getOrigin() - triggerPose.getOrigin();
+        if (guess.fuzzyZero()) {
+            guess.setValue(1, 0, 0);
+        }
+        btGjkEpaSolver2::sResults result;
+        const bool apart = btGjkEpaSolver2::Distance(trigger, triggerPose, convex, pose, guess, result);
+        // Distance works on the shapes without their margins: add them back.
+        const bool touch = apart ? result.distance <= trigger->getMargin() + convex->getMargin()
+                                 : result.status == btGjkEpaSolver2::sResults::Penetrating;
+        if (!touch) {
+            return;
+        }
+        Collider* c = colliderOf(other.getCollisionShape(), childIndex);
+        if (c && std::find(hits.begin(), hits.end(), c) == hits.end()) {
+            hits.push_back(c);
+        }
+    };
+    const btCollisionShape* shape = other.getCollisionShape();
+    if (shape->isCompound()) {
+        const auto* compound = static_cast<const btCompoundShape*>(shape);
+        for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+            test(compound->getChildShape(i), other.getWorldTransform() * compound->getChildTransform(i), i);
+        }
+    } else {
+        test(shape, other.getWorldTransform(), -1);
+    }
+}
+
+void PhysicsWorld::Impl::endContactsOf(const Collider& collider) {
+    auto ended = std::stable_partition(contacts.begin(), contacts.end(), [&](const Contact& c) {
+        return c.key.trigger != &collider && c.key.other != &collider;
+    });
+    if (ended == contacts.end()) {
+        return;
+    }
+    for (auto it = ended; it != contacts.end(); ++it) {
+        contactKeys.erase(it->key);
+        if (it->announced) {
+            events.push_back({false, it->key, it->trigger, it->other});
+        }
+    }
+    contacts.erase(ended, contacts.end());
+    deliver();
+}
+
+Contact* PhysicsWorld::Impl::findContact(const PairKey& key) {
+    for (auto& c : contacts) {
+        if (c.key == key) {
+            return &c;
+        }
+    }
+    return nullptr;
+}
+
+void PhysicsWorld::Impl::deliver() {
+    if (delivering) {
+        return;
+    }
+    delivering = true;
+    while (!events.empty()) {
+        TriggerEvent e = std::move(events.front());
+        events.pop_front();
+        Collider* trigger = e.trigger.get();
+        if (!trigger || !e.other.get()) {
+            continue;
+        }
+        if (e.enter) {
+            Contact* c = findContact(e.key);
+            if (!c || c->announced) {
+                continue; // ended before its enter was delivered: neither is
+            }
+            c->announced = true;
+        }
+        receivers.clear();
+        for (const auto& component : trigger->object().components()) {
+            receivers.emplace_back(component.get());
+        }
+        for (std::size_t i = 0; i < receivers.size(); ++i) {
+            Component* receiver = receivers[i].get();
+            Collider* other = e.other.get();
+            if (!other) {
+                break;
+            }
+            if (!receiver || !receives(*receiver)) {
+                continue;
+            }
+            if (e.enter) {
+                ComponentHooks::triggerEnter(*receiver, *other);
+            } else {
+                ComponentHooks::triggerLeave(*receiver, *other);
+            }
+        }
+    }
+    receivers.clear();
+    delivering = false;
+}
+
+} // namespace errands

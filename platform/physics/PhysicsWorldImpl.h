@@ -1,0 +1,393 @@
+#pragma once
+
+// Inside the physics world: what Bullet holds per scene object and the state the world keeps between frames.
+// Shared by PhysicsWorld.cpp (the world and its step), PhysicsBodies.cpp (building Bullet objects for colliders and
+// bodies), PhysicsTriggers.cpp (trigger detection and delivery) and PhysicsQueries.cpp (rays, what the pointer is
+// over). Not for use outside this folder.
+
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/graphics/Camera.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/Collider.h"
+#include "platform/input/Input.h"
+#include "platform/core/Log.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/Vehicle.h"
+#include "platform/physics/VehicleInput.h"
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+#include <BulletDynamics/Character/btKinematicCharacterController.h>
+#include <btBulletDynamicsCommon.h>
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace errands::physics_detail {
+
+// Collision groups. Rays (ours and the vehicle's wheel rays) are kQuery, plus kTriggerQuery when they want
+// triggers; Bullet's default ray group is 1, so wheel rays pass through triggers.
+constexpr int kQuery = 1;
+constexpr int kStatic = 2;
+constexpr int kBody = 4;
+constexpr int kTriggerQuery = 8;
+constexpr int kTrigger = 16;
+constexpr int kCharacter = 32;
+constexpr int kStaticMask = kQuery | kTriggerQuery | kBody | kCharacter;
+constexpr int kBodyMask = kQuery | kTriggerQuery | kStatic | kBody | kCharacter | kTrigger;
+constexpr int kCharacterMask = kBodyMask;
+// Triggers only ever pair with moving things: never with each other, never with static scenery.
+constexpr int kTriggerMask = kTriggerQuery | kBody | kCharacter;
+
+constexpr float kMinDynamicMass = 0.001f;
+constexpr float kGravity = -9.81f;
+
+inline btVector3 toBt(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+inline Vec3 fromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion toBt(Quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quat fromBt(const btQuaternion& q) {
+    return Quat{q.x(), q.y(), q.z(), q.w()}.normalized();
+}
+inline btTransform transformOf(Vec3 p, Quat q) {
+    return btTransform(toBt(q), toBt(p));
+}
+inline btTransform offsetOf(Vec3 offset) {
+    return btTransform(btQuaternion::getIdentity(), toBt(offset));
+}
+inline Vec3 absScale(Vec3 s) {
+    return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
+}
+
+inline bool related(const SceneObject& a, const SceneObject& b) {
+    return &a == &b || a.isDescendantOf(b) || b.isDescendantOf(a);
+}
+
+inline bool receives(const Component& c) {
+    return c.isActiveAndEnabled() && c.object().activeInHierarchy();
+}
+
+// Colliders of one object that touch a trigger together are reported in the object's component order.
+inline void sortByComponentOrder(std::vector<Collider*>& colliders) {
+    const auto& components = colliders.front()->object().components();
+    auto indexOf = [&](const Collider* c) {
+        for (std::size_t i = 0; i < components.size(); ++i) {
+            if (components[i].get() == c) {
+                return i;
+            }
+        }
+        return components.size();
+    };
+    std::sort(colliders.begin(), colliders.end(),
+              [&](const Collider* a, const Collider* b) { return indexOf(a) < indexOf(b); });
+}
+
+inline std::unique_ptr<btCollisionShape> makeShape(const Collider::Shape& s) {
+    using Kind = Collider::Shape::Kind;
+    switch (s.kind) {
+    case Kind::Box:
+        return std::make_unique<btBoxShape>(toBt(s.halfExtents));
+    case Kind::Sphere:
+        return std::make_unique<btSphereShape>(s.radius);
+    case Kind::Capsule:
+        // Bullet's capsule height is the distance between the two cap centres.
+        return std::make_unique<btCapsuleShape>(s.radius, std::max(0.0f, s.height - 2 * s.radius));
+    case Kind::None:
+        break;
+    }
+    return nullptr;
+}
+
+// Trigger overlaps are confirmed separately (touching()), and two bodies neither of which can be pushed need no
+// contact: computing their manifolds in the step would be wasted.
+inline void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (!a->hasContactResponse() || !b->hasContactResponse() ||
+        (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject())) {
+        return;
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+struct BodyParams {
+    float mass = 1;
+    bool kinematic = false;
+    bool gravity = true;
+    float drag = 0;
+    float angularDrag = 0;
+    bool operator==(const BodyParams&) const = default;
+};
+
+inline BodyParams paramsOf(const RigidBody& b) {
+    return {b.mass, b.isKinematic, b.useGravity, std::clamp<float>(b.drag, 0, 1),
+            std::clamp<float>(b.angularDrag, 0, 1)};
+}
+
+struct CharacterParams {
+    float stepHeight = 0;
+    float gravityScale = 0;
+    bool operator==(const CharacterParams&) const = default;
+};
+
+inline CharacterParams paramsOf(const CharacterController& c) {
+    return {c.stepHeight, c.gravityScale};
+}
+
+struct PairKey {
+    const Collider* trigger = nullptr;
+    const Collider* other = nullptr;
+    bool operator==(const PairKey&) const = default;
+};
+
+struct PairKeyHash {
+    std::size_t operator()(const PairKey& k) const {
+        const std::size_t a = std::hash<const void*>()(k.trigger);
+        const std::size_t b = std::hash<const void*>()(k.other);
+        return a ^ (b + 0x9e3779b97f4a7c15ull + (a << 6) + (a >> 2));
+    }
+};
+
+struct Contact {
+    PairKey key;
+    Ref<Collider> trigger;
+    Ref<Collider> other;
+    bool announced = false; // its enter callback has been delivered
+};
+
+struct TriggerEvent {
+    bool enter = false;
+    PairKey key;
+    Ref<Collider> trigger;
+    Ref<Collider> other;
+};
+
+// The collider behind a shape hit; a rigid body's compound answers through its child.
+inline Collider* colliderOf(const btCollisionShape* shape, int childIndex) {
+    auto* c = static_cast<Collider*>(shape->getUserPointer());
+    if (!c && shape->isCompound()) {
+        const auto* compound = static_cast<const btCompoundShape*>(shape);
+        if (childIndex >= 0 && childIndex < compound->getNumChildShapes()) {
+            c = static_cast<Collider*>(compound->getChildShape(childIndex)->getUserPointer());
+        }
+    }
+    return c;
+}
+
+struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
+    int childIndex = -1;
+    RayCallback(const btVector3& from, const btVector3& to) : ClosestRayResultCallback(from, to) {}
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        childIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+};
+
+// Bullet's controller, with a way to drop the fall speed kept in its protected state.
+class CharacterMotor : public btKinematicCharacterController {
+public:
+    using btKinematicCharacterController::btKinematicCharacterController;
+    // After a teleport: no fall speed carried over from where it was.
+    void stopFalling() {
+        m_verticalVelocity = 0;
+        m_verticalOffset = 0;
+        m_wasJumping = false;
+    }
+};
+
+struct Record;
+
+// The character's ghost ignores colliders of its own object, its parents and its children (things it carries).
+class CharacterGhost : public btPairCachingGhostObject {
+public:
+    explicit CharacterGhost(SceneObject& owner) : owner_(owner) {}
+    void addOverlappingObjectInternal(btBroadphaseProxy* otherProxy, btBroadphaseProxy* thisProxy) override;
+    // Drops pairs with objects that became its own since they were paired (picked up).
+    void pruneOwn(btDispatcher* dispatcher);
+
+private:
+    bool owns(const btCollisionObject* other) const;
+    SceneObject& owner_;
+};
+
+// Everything Bullet holds for one scene object.
+struct Part {
+    enum class Role { None, Static, Trigger, BodyPart, Character };
+    Collider* collider = nullptr;
+    Role role = Role::None;
+    Collider::Shape desc;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> own; // static object, trigger ghost or character ghost
+};
+
+struct Record {
+    SceneObject* object = nullptr;
+    std::vector<Collider*> colliders; // live, in the order they were enabled
+    RigidBody* body = nullptr;        // live
+    bool dirty = true;
+    bool built = false;
+
+    Vec3 scale;
+    std::vector<Part> parts;
+    bool hasSolid = false; // anything that follows the object before the step
+    bool hasTrigger = false;
+    std::unique_ptr<btCompoundShape> compound;
+    // Kept across rebuilds while the RigidBody stays live, so what holds it (a vehicle) stays valid.
+    std::unique_ptr<btRigidBody> rigid;
+    bool rigidInWorld = false;
+    BodyParams params;
+    std::vector<btActionInterface*> actions; // in the world while the body is, and dynamic
+    bool actionsInWorld = false;
+    CharacterController* character = nullptr;
+    Part* characterPart = nullptr;
+    std::unique_ptr<CharacterMotor> motor;
+    CharacterParams characterParams;
+
+    // The object's pose as the physics world last left it; anything else means code moved it.
+    Vec3 lastPosition;
+    Quat lastRotation;
+    Vec3 triggerPosition;
+    Quat triggerRotation;
+
+    bool empty() const { return colliders.empty() && !body; }
+    bool dynamic() const { return rigid && !params.kinematic; }
+};
+
+} // namespace errands::physics_detail
+
+namespace errands {
+
+using namespace physics_detail;
+
+struct PhysicsWorld::Impl {
+    explicit Impl(Engine& e) : engine(e) {
+        dispatcher.setNearCallback(nearCallback);
+        broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostPairs);
+        // Check every pair for separation each step, so trigger candidate lists stay short.
+        broadphase.m_cupdates = 100;
+        // Static colliders and triggers sleep and get their bounds updated only when moved (see park()).
+        world.setForceUpdateAllAabbs(false);
+        world.setGravity(btVector3(0, kGravity, 0));
+    }
+    ~Impl() {
+        for (auto& r : records) {
+            teardown(*r);
+        }
+    }
+
+    Engine& engine;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btGhostPairCallback ghostPairs;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+    std::vector<std::unique_ptr<Record>> records; // creation order, for a deterministic frame
+    std::unordered_map<const SceneObject*, Record*> byObject;
+    bool anyDirty = false;
+    bool movedAfterStep = false;
+
+    struct Listener {
+        Ref<Component> owner;
+        PhysicsStepListener* listener;
+    };
+    std::vector<Listener> listeners;
+
+    std::vector<Contact> contacts; // in the order they began
+    std::unordered_set<PairKey, PairKeyHash> contactKeys;
+    std::deque<TriggerEvent> events;
+    bool delivering = false;
+
+    // Scratch, kept to avoid allocating every frame.
+    std::vector<PairKey> now;
+    std::unordered_set<PairKey, PairKeyHash> nowSet;
+    std::vector<Ref<Component>> receivers;
+    std::vector<Collider*> hits;
+
+    Ref<Collider> pointerOver;
+    bool pointerHitsTriggers = false;
+
+    Record* find(const SceneObject& o) const;
+
+    Record& recordFor(SceneObject& o);
+
+    void markDirty(Record& r);
+
+    // ---- building
+
+    // Things that never move by themselves: out of the step's bounds update (we update them when code moves
+    // them); static objects never take part in islands, so nothing wakes them.
+    static void park(btCollisionObject& co) { co.setActivationState(ISLAND_SLEEPING); }
+
+    void teardown(Record& r);
+
+    void build(Record& r);
+
+    void buildCharacter(Record& r, Part& p, Vec3 position);
+
+    void buildBody(Record& r, const btTransform& pose);
+
+    // Field changes made by code (sizes, isTrigger, mass, kinematic, scale) mark the object for a rebuild.
+    void detectChanges();
+
+    void flush();
+
+    // ---- following objects
+
+    void syncBeforeStep();
+
+    void writeBack();
+
+    // Triggers follow their objects after the write-back, so a trigger on a moving body is where the body is.
+    bool syncTriggers();
+
+    // The step computed its pairs before bodies moved; bring them up to date for exact trigger events.
+    void refreshPairs();
+
+    // ---- triggers
+
+    void detectTriggers();
+
+    // The solid colliders of `other` that really touch the trigger now (into `hits`), by Bullet's GJK distance
+    // between the shapes at their current poses: nothing carries over from an earlier frame, and no penetration
+    // depth is computed, as only "touching or not" matters.
+    void touching(const btGhostObject& ghost, const btCollisionObject& other);
+
+    void endContactsOf(const Collider& collider);
+
+    Contact* findContact(const PairKey& key);
+
+    // One callback at a time; what a callback ends is queued behind it rather than delivered inside it.
+    void deliver();
+
+    // ---- queries
+
+    std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance, TriggerQuery triggers);
+
+    void pointerPass(PhysicsWorld& self);
+
+    // ---- listeners
+
+    template <class F> void callListeners(const char* what, F&& call) {
+        const std::vector<Listener> snapshot = listeners;
+        for (const auto& l : snapshot) {
+            Component* owner = l.owner.get();
+            const bool registered = std::any_of(listeners.begin(), listeners.end(),
+                                                [&](const Listener& x) { return x.listener == l.listener; });
+            if (!owner || !registered) {
+                continue;
+            }
+            ComponentHooks::guarded(*owner, what, [&] { call(*l.listener); });
+        }
+    }
+};
+
+} // namespace errands

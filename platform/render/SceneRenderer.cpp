@@ -1,0 +1,529 @@
+#include "platform/render/SceneRenderer.h"
+
+#include "platform/graphics/Camera.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/graphics/ParticleEffect.h"
+#include "platform/graphics/Renderers.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace errands {
+
+namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+
+// Column-major, as OpenGL takes it.
+struct Mat4 {
+    std::array<float, 16> m{};
+
+    static Mat4 identity() {
+        Mat4 r;
+        r.m[0] = r.m[5] = r.m[10] = r.m[15] = 1;
+        return r;
+    }
+    float& at(int row, int col) { return m[static_cast<std::size_t>(col * 4 + row)]; }
+    float at(int row, int col) const { return m[static_cast<std::size_t>(col * 4 + row)]; }
+
+    Mat4 operator*(const Mat4& o) const {
+        Mat4 r;
+        for (int c = 0; c < 4; ++c) {
+            for (int row = 0; row < 4; ++row) {
+                float s = 0;
+                for (int k = 0; k < 4; ++k) {
+                    s += at(row, k) * o.at(k, c);
+                }
+                r.at(row, c) = s;
+            }
+        }
+        return r;
+    }
+    Vec3 transformPoint(Vec3 p) const {
+        return {at(0, 0) * p.x + at(0, 1) * p.y + at(0, 2) * p.z + at(0, 3),
+                at(1, 0) * p.x + at(1, 1) * p.y + at(1, 2) * p.z + at(1, 3),
+                at(2, 0) * p.x + at(2, 1) * p.y + at(2, 2) * p.z + at(2, 3)};
+    }
+};
+
+// Translation, rotation and scale, in the engine's axes.
+Mat4 trs(Vec3 p, const Quat& q, Vec3 s) {
+    const Vec3 axes[3] = {q * Vec3::right() * s.x, q * Vec3::up() * s.y, q * Vec3::forward() * s.z};
+    Mat4 r = Mat4::identity();
+    for (int c = 0; c < 3; ++c) {
+        r.at(0, c) = axes[c].x;
+        r.at(1, c) = axes[c].y;
+        r.at(2, c) = axes[c].z;
+    }
+    r.at(0, 3) = p.x;
+    r.at(1, 3) = p.y;
+    r.at(2, 3) = p.z;
+    return r;
+}
+
+// The inverse transpose of a rotation times a scale is the rotation times the inverse scale.
+std::array<float, 9> normalMatrix(const Quat& q, Vec3 s) {
+    auto inv = [](float v) { return std::abs(v) > 1e-6f ? 1 / v : 0.0f; };
+    const Vec3 axes[3] = {q * Vec3::right() * inv(s.x), q * Vec3::up() * inv(s.y), q * Vec3::forward() * inv(s.z)};
+    std::array<float, 9> n{};
+    for (std::size_t c = 0; c < 3; ++c) {
+        n[c * 3 + 0] = axes[c].x;
+        n[c * 3 + 1] = axes[c].y;
+        n[c * 3 + 2] = axes[c].z;
+    }
+    return n;
+}
+
+// The engine looks along +z with y up; OpenGL's eye space looks along -z, so depth is mirrored on the way in.
+Mat4 viewMatrix(Vec3 eye, const Quat& rotation) {
+    const Quat inv = rotation.inverse();
+    const Vec3 axes[3] = {inv * Vec3::right(), inv * Vec3::up(), inv * Vec3::forward()};
+    const Vec3 t = inv * (-eye);
+    Mat4 r = Mat4::identity();
+    for (int c = 0; c < 3; ++c) {
+        r.at(0, c) = axes[c].x;
+        r.at(1, c) = axes[c].y;
+        r.at(2, c) = -axes[c].z;
+    }
+    r.at(0, 3) = t.x;
+    r.at(1, 3) = t.y;
+    r.at(2, 3) = -t.z;
+    return r;
+}
+
+Mat4 perspective(float fovYDegrees, float aspect, float nearClip, float farClip) {
+    const float f = 1 / std::tan(fovYDegrees * kPi / 360.0f);
+    Mat4 r;
+    r.at(0, 0) = f / aspect;
+    r.at(1, 1) = f;
+    r.at(2, 2) = (farClip + nearClip) / (nearClip - farClip);
+    r.at(2, 3) = 2 * farClip * nearClip / (nearClip - farClip);
+    r.at(3, 2) = -1;
+    return r;
+}
+
+struct MeshData {
+    std::vector<float> vertices; // position, normal
+    std::vector<std::uint32_t> indices;
+
+    std::uint32_t add(Vec3 p, Vec3 n) {
+        vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+        return static_cast<std::uint32_t>(vertices.size() / 6 - 1);
+    }
+    void quad(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+        indices.insert(indices.end(), {a, b, c, a, c, d});
+    }
+};
+
+MeshData boxMesh() {
+    MeshData m;
+    const Vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (const Vec3 n : normals) {
+        // Two axes across the face.
+        const Vec3 u = std::abs(n.y) > 0.5f ? Vec3{1, 0, 0} : Vec3{0, 1, 0};
+        const Vec3 v = Vec3::cross(n, u);
+        const Vec3 c = n * 0.5f;
+        const auto a = m.add(c - u * 0.5f - v * 0.5f, n);
+        const auto b = m.add(c + u * 0.5f - v * 0.5f, n);
+        const auto cc = m.add(c + u * 0.5f + v * 0.5f, n);
+        const auto d = m.add(c - u * 0.5f + v * 0.5f, n);
+        m.quad(a, b, cc, d);
+    }
+    return m;
+}
+
+MeshData sphereMesh(int stacks, int slices) {
+    MeshData m;
+    for (int i = 0; i <= stacks; ++i) {
+        const float phi = kPi * static_cast<float>(i) / static_cast<float>(stacks);
+        for (int j = 0; j <= slices; ++j) {
+            const float theta = 2 * kPi * static_cast<float>(j) / static_cast<float>(slices);
+            const Vec3 n{std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta)};
+            m.add(n * 0.5f, n);
+        }
+    }
+    const auto row = static_cast<std::uint32_t>(slices + 1);
+    for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(stacks); ++i) {
+        for (std::uint32_t j = 0; j < static_cast<std::uint32_t>(slices); ++j) {
+            m.quad(i * row + j, i * row + j + 1, (i + 1) * row + j + 1, (i + 1) * row + j);
+        }
+    }
+    return m;
+}
+
+MeshData cylinderMesh(int slices) {
+    MeshData m;
+    for (int j = 0; j < slices; ++j) {
+        const float a0 = 2 * kPi * static_cast<float>(j) / static_cast<float>(slices);
+        const float a1 = 2 * kPi * static_cast<float>(j + 1) / static_cast<float>(slices);
+        const Vec3 n0{std::cos(a0), 0, std::sin(a0)};
+        const Vec3 n1{std::cos(a1), 0, std::sin(a1)};
+        const Vec3 lo{0, -0.5f, 0};
+        const Vec3 hi{0, 0.5f, 0};
+        m.quad(m.add(n0 * 0.5f + lo, n0), m.add(n0 * 0.5f + hi, n0), m.add(n1 * 0.5f + hi, n1),
+               m.add(n1 * 0.5f + lo, n1));
+        for (const Vec3 cap : {hi, lo}) {
+            const Vec3 n = cap * 2.0f;
+            const auto c = m.add(cap, n);
+            const auto b = m.add(n0 * 0.5f + cap, n);
+            const auto d = m.add(n1 * 0.5f + cap, n);
+            if (cap.y > 0) {
+                m.indices.insert(m.indices.end(), {c, d, b});
+            } else {
+                m.indices.insert(m.indices.end(), {c, b, d});
+            }
+        }
+    }
+    return m;
+}
+
+MeshData planeMesh() {
+    MeshData m;
+    const Vec3 n{0, 1, 0};
+    m.quad(m.add({-0.5f, 0, -0.5f}, n), m.add({-0.5f, 0, 0.5f}, n), m.add({0.5f, 0, 0.5f}, n),
+           m.add({0.5f, 0, -0.5f}, n));
+    return m;
+}
+
+// Faces the camera (its normal points back along the camera's forward).
+MeshData quadMesh() {
+    MeshData m;
+    const Vec3 n{0, 0, -1};
+    m.quad(m.add({-0.5f, -0.5f, 0}, n), m.add({-0.5f, 0.5f, 0}, n), m.add({0.5f, 0.5f, 0}, n),
+           m.add({0.5f, -0.5f, 0}, n));
+    return m;
+}
+
+const char* kVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uViewProjection;
+uniform mat4 uModel;
+uniform mat3 uNormal;
+out vec3 vNormal;
+void main() {
+    vNormal = uNormal * aNormal;
+    gl_Position = uViewProjection * (uModel * vec4(aPosition, 1.0));
+}
+)";
+
+const char* kFragmentShader = R"(#version 330 core
+in vec3 vNormal;
+uniform vec4 uColor;
+uniform vec3 uToSun;
+uniform float uLit;
+out vec4 fragColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    float sun = max(dot(n, uToSun), 0.0);
+    float sky = 0.5 + 0.5 * n.y;
+    float light = mix(1.0, 0.28 + 0.1 * sky + 0.65 * sun, uLit);
+    fragColor = vec4(uColor.rgb * light, uColor.a);
+}
+)";
+
+enum class MeshKind { Box, Sphere, Cylinder, Plane, Quad, Count };
+
+struct DrawItem {
+    MeshKind mesh;
+    Mat4 model;
+    std::array<float, 9> normal;
+    Color color;
+    bool lit;
+    bool mirrored; // a negative scale turns the faces inside out
+    float depth = 0;
+};
+
+Color tint(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+} // namespace
+
+struct SceneRenderer::Gl {
+    struct Mesh {
+        GLuint vao = 0, vbo = 0, ebo = 0;
+        GLsizei count = 0;
+    };
+    GLuint program = 0;
+    GLint uViewProjection = -1, uModel = -1, uNormal = -1, uColor = -1, uToSun = -1, uLit = -1;
+    std::array<Mesh, static_cast<std::size_t>(MeshKind::Count)> meshes{};
+    std::vector<DrawItem> opaque;
+    std::vector<DrawItem> transparent;
+    bool frontIsCounterClockwise = false;
+
+    static GLuint compile(GLenum kind, const char* source) {
+        const GLuint s = glCreateShader(kind);
+        glShaderSource(s, 1, &source, nullptr);
+        glCompileShader(s);
+        GLint ok = 0;
+        glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+        if (!ok) {
+            char info[1024] = {};
+            glGetShaderInfoLog(s, sizeof info, nullptr, info);
+            Log::error(std::string("scene renderer: shader does not compile: ") + info);
+        }
+        return s;
+    }
+
+    void upload(MeshKind kind, const MeshData& data) {
+        Mesh& mesh = meshes[static_cast<std::size_t>(kind)];
+        glGenVertexArrays(1, &mesh.vao);
+        glGenBuffers(1, &mesh.vbo);
+        glGenBuffers(1, &mesh.ebo);
+        glBindVertexArray(mesh.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(float)),
+                     data.vertices.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ebo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+                     data.indices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                              reinterpret_cast<const void*>(3 * sizeof(float)));
+        glBindVertexArray(0);
+        mesh.count = static_cast<GLsizei>(data.indices.size());
+    }
+
+    Gl() {
+        const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
+        const GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
+        program = glCreateProgram();
+        glAttachShader(program, vs);
+        glAttachShader(program, fs);
+        glLinkProgram(program);
+        GLint ok = 0;
+        glGetProgramiv(program, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            char info[1024] = {};
+            glGetProgramInfoLog(program, sizeof info, nullptr, info);
+            Log::error(std::string("scene renderer: shaders do not link: ") + info);
+        }
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+        uViewProjection = glGetUniformLocation(program, "uViewProjection");
+        uModel = glGetUniformLocation(program, "uModel");
+        uNormal = glGetUniformLocation(program, "uNormal");
+        uColor = glGetUniformLocation(program, "uColor");
+        uToSun = glGetUniformLocation(program, "uToSun");
+        uLit = glGetUniformLocation(program, "uLit");
+        upload(MeshKind::Box, boxMesh());
+        upload(MeshKind::Sphere, sphereMesh(12, 20));
+        upload(MeshKind::Cylinder, cylinderMesh(20));
+        upload(MeshKind::Plane, planeMesh());
+        upload(MeshKind::Quad, quadMesh());
+    }
+
+    ~Gl() {
+        for (auto& mesh : meshes) {
+            glDeleteBuffers(1, &mesh.ebo);
+            glDeleteBuffers(1, &mesh.vbo);
+            glDeleteVertexArrays(1, &mesh.vao);
+        }
+        glDeleteProgram(program);
+    }
+
+    void add(MeshKind mesh, Vec3 p, const Quat& q, Vec3 s, Color color, bool lit = true) {
+        DrawItem item{mesh, trs(p, q, s), normalMatrix(q, s), color, lit, s.x * s.y * s.z < 0};
+        (color.a < 0.999f ? transparent : opaque).push_back(item);
+    }
+
+    // A capsule keeps round caps under a tall scale: a cylinder between two spheres as wide as it is.
+    void addCapsule(Vec3 p, const Quat& q, Vec3 s, Color color) {
+        const float width = std::max(std::abs(s.x), std::abs(s.z));
+        const float cap = std::min(width, std::abs(s.y)) * 0.5f;
+        const float middle = std::max(std::abs(s.y) - 2 * cap, 0.0f);
+        add(MeshKind::Cylinder, p, q, {s.x, middle, s.z}, color);
+        for (const float side : {1.0f, -1.0f}) {
+            add(MeshKind::Sphere, p + q * Vec3{0, side * middle * 0.5f, 0}, q, {s.x, 2 * cap, s.z}, color);
+        }
+    }
+
+    void render(const DrawItem& item) {
+        // Every mesh winds counter-clockwise seen from outside; the view mirrors depth, so fronts turn clockwise.
+        if (item.mirrored != frontIsCounterClockwise) {
+            frontIsCounterClockwise = item.mirrored;
+            glFrontFace(frontIsCounterClockwise ? GL_CCW : GL_CW);
+        }
+        glUniformMatrix4fv(uModel, 1, GL_FALSE, item.model.m.data());
+        glUniformMatrix3fv(uNormal, 1, GL_FALSE, item.normal.data());
+        glUniform4f(uColor, item.color.r, item.color.g, item.color.b, item.color.a);
+        glUniform1f(uLit, item.lit ? 1.0f : 0.0f);
+        const Mesh& mesh = meshes[static_cast<std::size_t>(item.mesh)];
+        glBindVertexArray(mesh.vao);
+        glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
+    }
+};
+
+SceneRenderer::SceneRenderer() : gl_(std::make_unique<Gl>()) {}
+
+SceneRenderer::~SceneRenderer() = default;
+
+Color SceneRenderer::spriteColor(std::string_view sprite) {
+    if (sprite.empty()) {
+        return {};
+    }
+    std::uint32_t h = 2166136261u;
+    for (const char c : sprite) {
+        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    }
+    auto channel = [](std::uint32_t v) { return 0.55f + 0.45f * static_cast<float>(v & 0xff) / 255.0f; };
+    return {channel(h), channel(h >> 8), channel(h >> 16), 1};
+}
+
+void SceneRenderer::draw(Engine& engine, int width, int height) {
+    Gl& gl = *gl_;
+    gl.opaque.clear();
+    gl.transparent.clear();
+    lastDrawCalls_ = 0;
+
+    glViewport(0, 0, width, height);
+    glClearColor(kClearColor.r, kClearColor.g, kClearColor.b, kClearColor.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+
+    for (const MeshRenderer* r : engine.findComponents<MeshRenderer>()) {
+        if (!r->isActiveAndEnabled()) {
+            continue;
+        }
+        const SceneObject& o = r->object();
+        const Vec3 p = o.position();
+        const Quat q = o.rotation();
+        const Vec3 s = o.lossyScale();
+        const Color c = r->drawColor();
+        switch (r->shape) {
+        case MeshShape::Box:
+            gl.add(MeshKind::Box, p, q, s, c);
+            break;
+        case MeshShape::Sphere:
+            gl.add(MeshKind::Sphere, p, q, s, c);
+            break;
+        case MeshShape::Cylinder:
+            gl.add(MeshKind::Cylinder, p, q, s, c);
+            break;
+        case MeshShape::Capsule:
+            gl.addCapsule(p, q, s, c);
+            break;
+        case MeshShape::Plane:
+            gl.add(MeshKind::Plane, p, q, s, c);
+            break;
+        }
+    }
+
+    // A character model stands on its origin: body, head, and a nose so its facing reads at a glance.
+    for (const SkinnedMeshRenderer* r : engine.findComponents<SkinnedMeshRenderer>()) {
+        if (!r->isActiveAndEnabled()) {
+            continue;
+        }
+        const SceneObject& o = r->object();
+        const Vec3 p = o.position();
+        const Quat q = o.rotation();
+        const Vec3 s = o.lossyScale();
+        const Color body = r->sharedMaterial ? r->sharedMaterial->color : Color{0.8f, 0.35f, 0.45f, 1};
+        const Color skin{0.96f, 0.8f, 0.68f, body.a};
+        gl.addCapsule(p + q * Vec3{0, 0.68f * s.y, 0}, q, {0.5f * s.x, 1.36f * s.y, 0.38f * s.z}, body);
+        gl.add(MeshKind::Sphere, p + q * Vec3{0, 1.52f * s.y, 0}, q, Vec3{0.34f * s.x, 0.36f * s.y, 0.34f * s.z}, skin);
+        gl.add(MeshKind::Box, p + q * Vec3{0, 1.52f * s.y, 0.18f * s.z}, q, {0.06f * s.x, 0.06f * s.y, 0.08f * s.z},
+               skin);
+    }
+
+    const Camera* camera = Camera::main(engine);
+    Vec3 eye{0, 8, -14};
+    Quat look = Quat::lookRotation(Vec3{0, 0, 0} - eye);
+    float fov = 60, nearClip = 0.1f, farClip = 1000;
+    if (camera) {
+        eye = camera->object().position();
+        look = camera->object().rotation();
+        // A camera set up wrong in a scene still gives a picture.
+        fov = std::clamp(camera->fieldOfView, 1.0f, 179.0f);
+        nearClip = std::max(camera->nearClip, 0.001f);
+        farClip = std::max(camera->farClip, nearClip * 2);
+    }
+
+    for (const SpriteRenderer* r : engine.findComponents<SpriteRenderer>()) {
+        if (!r->isActiveAndEnabled()) {
+            continue;
+        }
+        const Vec3 s = r->object().lossyScale();
+        gl.add(MeshKind::Quad, r->object().position(), look, {s.x, s.y, 1}, tint(spriteColor(r->sprite), r->color),
+               false);
+    }
+
+    // Eight specks rising around the effect, fading as they go.
+    for (const ParticleEffect* e : engine.findComponents<ParticleEffect>()) {
+        if (!e->isActiveAndEnabled() || !e->isPlaying() || !e->emissionEnabled()) {
+            continue;
+        }
+        const Vec3 p = e->object().position();
+        const Vec3 s = e->object().lossyScale();
+        const float t = e->playbackTime();
+        for (int i = 0; i < 8; ++i) {
+            const float phase = std::fmod(t * 0.8f + static_cast<float>(i) / 8.0f, 1.0f);
+            const float angle = static_cast<float>(i) * kPi / 4 + t * 1.5f;
+            const Vec3 at = p + Vec3{std::cos(angle) * 0.4f * s.x, phase * 1.2f * s.y, std::sin(angle) * 0.4f * s.z};
+            Color c = e->color;
+            c.a *= 0.9f * (1 - phase);
+            gl.add(MeshKind::Sphere, at, Quat::identity(), s * 0.14f, c, false);
+        }
+    }
+
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    const Mat4 view = viewMatrix(eye, look);
+    const Mat4 viewProjection = perspective(fov, aspect, nearClip, farClip) * view;
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    // Back faces are never seen through closed shapes; planes and sprites are one-sided, as in the editor.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    gl.frontIsCounterClockwise = false;
+    glFrontFace(GL_CW);
+    glDisable(GL_SCISSOR_TEST);
+    glUseProgram(gl.program);
+    glUniformMatrix4fv(gl.uViewProjection, 1, GL_FALSE, viewProjection.m.data());
+    const Vec3 toSun = Vec3{0.35f, 0.85f, -0.4f}.normalized();
+    glUniform3f(gl.uToSun, toSun.x, toSun.y, toSun.z);
+
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    for (const DrawItem& item : gl.opaque) {
+        gl.render(item);
+    }
+    // See-through things last, farthest first, without hiding each other.
+    if (!gl.transparent.empty()) {
+        for (DrawItem& item : gl.transparent) {
+            item.depth = -view.transformPoint({item.model.at(0, 3), item.model.at(1, 3), item.model.at(2, 3)}).z;
+        }
+        std::stable_sort(gl.transparent.begin(), gl.transparent.end(),
+                         [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        for (const DrawItem& item : gl.transparent) {
+            gl.render(item);
+        }
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    lastDrawCalls_ = static_cast<int>(gl.opaque.size() + gl.transparent.size());
+}
+
+} // namespace errands

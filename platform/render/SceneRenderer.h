@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/core/Math.h"
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+namespace errands {
+
+class Engine;
+
+// Draws the 3D world with OpenGL 3.3: every live MeshRenderer as its shape filling the unit box scaled by its
+// object's scale (a 1 x 1 x 1 box, a sphere of diameter 1, a cylinder and a capsule 1 across and 1 tall, a 1 x 1
+// plane facing up), in its colour under one sun; skinned meshes as simple figures standing on their origin;
+// sprites as billboards and playing particle effects as a few moving specks. The view is Camera::main's, or a
+// fixed look at the origin when the scene has no live camera.
+//
+// Needs a current OpenGL 3.3 context for its whole life (the Window owns it).
+class SceneRenderer {
+public:
+    SceneRenderer();
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Clears the viewport (pixels) and draws the engine's world into it.
+    void draw(Engine& engine, int width, int height);
+
+    // Draw calls of the last draw() (the frame-time display shows it).
+    int lastDrawCalls() const { return lastDrawCalls_; }
+
+    // The colour behind everything (the sky).
+    static constexpr Color kClearColor{0.24f, 0.45f, 0.66f, 1};
+    // A sprite's own colour, tinted by the renderer's or the image's colour: each name gets a steady pastel so
+    // different pictures tell apart before real artwork exists. An empty name is plain white.
+    static Color spriteColor(std::string_view sprite);
+
+private:
+    struct Gl;
+    std::unique_ptr<Gl> gl_;
+    int lastDrawCalls_ = 0;
+};
+
+} // namespace errands

@@ -1,0 +1,82 @@
+#include "platform/ui/UiElements.h"
+
+namespace errands {
+
+bool Button::click() {
+    if (!isActiveAndEnabled() || !interactable) {
+        return false;
+    }
+    onClick.invoke();
+    return true;
+}
+
+void Button::describe(TypeBuilder<Button>& t) {
+    t.field("onClick", &Button::onClick)
+        .field("interactable", &Button::interactable)
+        .field("label", &Button::label)
+        .field("rect", &Button::rect);
+}
+
+void TextLabel::describe(TypeBuilder<TextLabel>& t) {
+    t.field("text", &TextLabel::text).field("color", &TextLabel::color).field("rect", &TextLabel::rect);
+}
+
+void Toggle::setIsOn(bool on) {
+    if (isOn == on) {
+        return;
+    }
+    isOn = on;
+    onValueChanged.invoke();
+}
+
+void Toggle::describe(TypeBuilder<Toggle>& t) {
+    t.field("isOn", &Toggle::isOn)
+        .field("onValueChanged", &Toggle::onValueChanged)
+        .field("label", &Toggle::label)
+        .field("rect", &Toggle::rect)
+        .op("SetIsOn", &Toggle::setIsOn);
+}
+
+void InputField::endEdit(std::string newText) {
+    text = std::move(newText);
+    onEndEdit.invoke();
+}
+
+void InputField::describe(TypeBuilder<InputField>& t) {
+    t.field("text", &InputField::text).field("onEndEdit", &InputField::onEndEdit).field("rect", &InputField::rect);
+}
+
+void Image::describe(TypeBuilder<Image>& t) {
+    t.field("sprite", &Image::sprite).field("color", &Image::color).field("rect", &Image::rect);
+}
+
+void FadeGroup::describe(TypeBuilder<FadeGroup>& t) {
+    t.field("alpha", &FadeGroup::alpha)
+        .field("interactable", &FadeGroup::interactable)
+        .field("blocksRaycasts", &FadeGroup::blocksRaycasts);
+}
+
+void FieldCodec<UiRect>::read(const Json& j, UiRect& out, LoadContext& ctx) {
+    if (!j.is_array() || j.size() != 4) {
+        ctx.fail("expected a rect [x, y, width, height], got " + jsonKind(j));
+    }
+    float v[4];
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (!j[i].is_number()) {
+            ctx.fail("expected a rect [x, y, width, height] of numbers");
+        }
+        v[i] = j[i].get<float>();
+    }
+    out = {v[0], v[1], v[2], v[3]};
+}
+
+void registerUiTypes(TypeRegistry& registry) {
+    registry.add<Button>("Button");
+    registry.add<TextLabel>("TextLabel");
+    registry.add<Toggle>("Toggle");
+    registry.add<InputField>("InputField");
+    registry.add<Image>("Image");
+    registry.add<FadeGroup>("FadeGroup");
+}
+
+} // namespace errands

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/SceneEvent.h"
+#include "platform/core/TypeRegistry.h"
+
+#include <string>
+
+namespace errands {
+
+// UI elements hold state only; the window draws them.
+
+// Where an element sits on the screen, in a 0..1 canvas space (origin top-left), for the window to lay out.
+struct UiRect {
+    float x = 0, y = 0, width = 0, height = 0;
+};
+
+class Button : public Component {
+public:
+    SceneEvent onClick;
+    bool interactable = true;
+    std::string label;
+    UiRect rect;
+
+    // A click as the player makes it: ignored unless the button is live and interactable.
+    bool click();
+    static void describe(TypeBuilder<Button>& t);
+};
+
+class TextLabel : public Component {
+public:
+    std::string text;
+    Color color;
+    UiRect rect;
+    static void describe(TypeBuilder<TextLabel>& t);
+};
+
+class Toggle : public Component {
+public:
+    bool isOn = false;
+    SceneEvent onValueChanged;
+    std::string label;
+    UiRect rect;
+
+    // Sets the value; onValueChanged runs when it changes.
+    void setIsOn(bool on);
+    static void describe(TypeBuilder<Toggle>& t);
+};
+
+class InputField : public Component {
+public:
+    std::string text;
+    SceneEvent onEndEdit;
+    UiRect rect;
+
+    // The player finished editing: the text is taken and onEndEdit runs.
+    void endEdit(std::string newText);
+    static void describe(TypeBuilder<InputField>& t);
+};
+
+class Image : public Component {
+public:
+    std::string sprite;
+    Color color;
+    UiRect rect;
+    static void describe(TypeBuilder<Image>& t);
+};
+
+// Fades a group of UI elements (this object and its children) together.
+class FadeGroup : public Component {
+public:
+    float alpha = 1;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+    static void describe(TypeBuilder<FadeGroup>& t);
+};
+
+template <> struct FieldCodec<UiRect> {
+    static const char* typeName() { return "rect"; }
+    static void read(const Json& j, UiRect& out, LoadContext& ctx);
+    static void copy(const UiRect& s, UiRect& d, const Remap&) { d = s; }
+};
+
+void registerUiTypes(TypeRegistry& registry);
+
+} // namespace errands

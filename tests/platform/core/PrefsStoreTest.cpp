@@ -1,0 +1,458 @@
+#include "platform/core/PrefsStore.h"
+
+#include "platform/core/Log.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <variant>
+#include <vector>
+
+namespace errands {
+namespace {
+
+namespace fs = std::filesystem;
+using Value = std::variant<std::int32_t, std::string>;
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string randomBytes(std::size_t size, std::uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::string bytes(size, '\0');
+    for (auto& byte : bytes) {
+        byte = static_cast<char>(rng() & 0xff);
+    }
+    return bytes;
+}
+
+bool someLineHas(const std::vector<std::string>& lines, const std::vector<std::string>& parts) {
+    for (const auto& line : lines) {
+        bool all = true;
+        for (const auto& part : parts) {
+            all = all && line.find(part) != std::string::npos;
+        }
+        if (all) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Main files moved aside for `file` (not their -wal/-shm companions).
+std::vector<fs::path> asideFiles(const fs::path& file) {
+    std::vector<fs::path> found;
+    const std::string prefix = file.filename().string() + ".corrupt-";
+    for (const auto& entry : fs::directory_iterator(file.parent_path())) {
+        const std::string name = entry.path().filename().string();
+        const bool companion = name.ends_with("-wal") || name.ends_with("-shm");
+        if (name.starts_with(prefix) && !companion) {
+            found.push_back(entry.path());
+        }
+    }
+    return found;
+}
+
+void expectHolds(const PrefsStore& store, const std::map<std::string, Value>& expected) {
+    for (const auto& [key, value] : expected) {
+        SCOPED_TRACE("key \"" + key + "\"");
+        EXPECT_TRUE(store.hasKey(key));
+        if (const auto* number = std::get_if<std::int32_t>(&value)) {
+            EXPECT_EQ(store.getInt(key), *number);
+            EXPECT_EQ(store.getString(key), "");
+        } else {
+            EXPECT_EQ(store.getInt(key), 0);
+            EXPECT_EQ(store.getString(key), std::get<std::string>(value));
+        }
+    }
+}
+
+class PrefsStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::temp_directory_path() / ("errands-" + std::string(info->name()) + "-" + std::to_string(getpid()) +
+                                            "-" + std::to_string(std::random_device{}()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(PrefsStoreTest, UnsetKeysReadAsDefaults) {
+    const fs::path file = dir_ / "prefs.sqlite";
+    PrefsStore onDisk(file);
+    PrefsStore inMemory = PrefsStore::inMemory();
+    EXPECT_TRUE(onDisk.isPersistent());
+    EXPECT_EQ(onDisk.file(), file);
+    EXPECT_FALSE(inMemory.isPersistent());
+    EXPECT_TRUE(inMemory.file().empty());
+    for (const PrefsStore* store : {&onDisk, &inMemory}) {
+        EXPECT_FALSE(store->hasKey("missing"));
+        EXPECT_EQ(store->getInt("missing"), 0);
+        EXPECT_EQ(store->getString("missing"), "");
+    }
+}
+
+TEST_F(PrefsStoreTest, WritesReadBackAndSurviveReopen) {
+    struct Write {
+        std::string key;
+        Value value;
+    };
+    const std::vector<Write> writes{
+        {"coins", 250},
+        {"min", std::numeric_limits<std::int32_t>::min()},
+        {"max", std::numeric_limits<std::int32_t>::max()},
+        {"zero", 0},
+        {"empty", std::string()},
+        {"name", std::string("Zoë 🚗")},
+        {"nul", std::string("a\0b", 3)},
+        {"long", std::string(100000, 'x')},
+        {"coins", 300},                     // int over int
+        {"name", std::string("Ada")},       // string over string
+        {"toString", 7},                    // int, then string
+        {"toString", std::string("seven")}, // ...
+        {"toInt", std::string("8")},        // string, then int
+        {"toInt", 8},                       // ...
+        {"", std::string("empty key")},     // keys are arbitrary bytes
+        {std::string("k\0ey", 4), 1},       // not the same key as "k"
+        {"k", 2},                           //
+        {"x'); DROP TABLE prefs;--", 3},    // keys are data, never SQL
+        {"\"; DELETE FROM prefs; --", 4},   //
+        {"?1", std::string("%s %n")},       //
+        {"semi;colon", std::string("';")},  //
+    };
+    std::map<std::string, Value> expected;
+    for (const auto& write : writes) {
+        expected.insert_or_assign(write.key, write.value);
+    }
+    const fs::path file = dir_ / "prefs.sqlite";
+    {
+        PrefsStore onDisk(file);
+        PrefsStore inMemory = PrefsStore::inMemory();
+        for (PrefsStore* store : {&onDisk, &inMemory}) {
+            for (const auto& write : writes) {
+                if (const auto* number = std::get_if<std::int32_t>(&write.value)) {
+                    store->setInt(write.key, *number);
+                } else {
+                    store->setString(write.key, std::get<std::string>(write.value));
+                }
+            }
+            expectHolds(*store, expected);
+        }
+    }
+    PrefsStore reopened(file);
+    EXPECT_TRUE(reopened.isPersistent());
+    expectHolds(reopened, expected);
+    EXPECT_FALSE(reopened.hasKey("missing"));
+}
+
+TEST_F(PrefsStoreTest, MoveKeepsTheOpenStore) {
+    const fs::path file = dir_ / "prefs.sqlite";
+    PrefsStore first(file);
+    first.setInt("a", 1);
+    PrefsStore second(std::move(first));
+    second.setInt("b", 2);
+    PrefsStore third = PrefsStore::inMemory();
+    third = std::move(second);
+    third.setString("c", "three");
+    EXPECT_TRUE(third.isPersistent());
+    EXPECT_EQ(third.file(), file);
+    third = PrefsStore::inMemory(); // closes the file store
+    expectHolds(PrefsStore(file), {{"a", 1}, {"b", 2}, {"c", std::string("three")}});
+}
+
+// Opens a store on a file we broke and checks it was moved aside whole and replaced by a working fresh store.
+void expectMovedAsideAndFresh(const fs::path& file, const std::string& brokenBytes, const std::string& walBytes) {
+    writeFile(file, brokenBytes);
+    if (!walBytes.empty()) {
+        writeFile(fs::path(file.string() + "-wal"), walBytes);
+    }
+    Log::Capture capture;
+    {
+        PrefsStore store(file);
+        EXPECT_TRUE(store.isPersistent());
+        EXPECT_FALSE(store.hasKey("k0"));
+        store.setInt("after", 42);
+    }
+    const auto aside = asideFiles(file);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(readFile(aside[0]), brokenBytes);
+    if (!walBytes.empty()) {
+        EXPECT_EQ(readFile(fs::path(aside[0].string() + "-wal")), walBytes);
+    }
+    EXPECT_TRUE(someLineHas(capture.texts(LogLevel::Error), {file.string() + "\"", aside[0].string()}));
+
+    capture.clear();
+    PrefsStore reopened(file);
+    EXPECT_TRUE(reopened.isPersistent());
+    EXPECT_EQ(reopened.getInt("after"), 42);
+    EXPECT_TRUE(capture.texts(LogLevel::Error).empty());
+    EXPECT_EQ(asideFiles(file).size(), 1u);
+}
+
+TEST_F(PrefsStoreTest, GarbageFileIsMovedAside) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string wal;
+    };
+    const std::vector<Case> cases{
+        {"random bytes", randomBytes(4096, 1), {}},
+        {"text", "volume=7\nname=Ada\n", {}},
+        {"random bytes with a wal", randomBytes(5000, 2), randomBytes(4128, 3)},
+        {"sqlite magic then garbage", std::string("SQLite format 3\0", 16) + randomBytes(4080, 4), {}},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const fs::path sub = dir_ / std::to_string(i);
+        fs::create_directories(sub);
+        expectMovedAsideAndFresh(sub / "prefs.sqlite", cases[i].bytes, cases[i].wal);
+    }
+}
+
+TEST_F(PrefsStoreTest, DamagedDatabaseIsMovedAside) {
+    const fs::path original = dir_ / "original.sqlite";
+    {
+        PrefsStore store(original);
+        for (int i = 0; i < 300; ++i) {
+            store.setString("k" + std::to_string(i), std::string(100, static_cast<char>('a' + i % 26)));
+        }
+    }
+    const std::string good = readFile(original);
+    ASSERT_GT(good.size(), 8u * 4096u);
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const std::string garbagePage = randomBytes(4096, 5);
+    const std::vector<Case> cases{
+        {"truncated to half", good.substr(0, good.size() / 2)},
+        {"truncated mid-page", good.substr(0, 4096 + 1000)},
+        {"second page overwritten", good.substr(0, 4096) + garbagePage + good.substr(8192)},
+        {"last page overwritten", good.substr(0, good.size() - 4096) + garbagePage},
+        {"header overwritten", randomBytes(100, 6) + good.substr(100)},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const fs::path sub = dir_ / std::to_string(i);
+        fs::create_directories(sub);
+        expectMovedAsideAndFresh(sub / "prefs.sqlite", cases[i].bytes, {});
+    }
+}
+
+TEST_F(PrefsStoreTest, UnusableLocationRunsFromMemory) {
+    const fs::path blocker = dir_ / "blocker";
+    writeFile(blocker, "a regular file");
+    fs::create_directories(dir_ / "a-directory");
+    std::vector<fs::path> files{blocker / "prefs.sqlite", blocker / "sub" / "prefs.sqlite", dir_ / "a-directory"};
+    if (geteuid() != 0) { // root writes through permission bits
+        const fs::path locked = dir_ / "locked";
+        fs::create_directories(locked);
+        fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+        files.push_back(locked / "prefs.sqlite");
+    }
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.string());
+        Log::Capture capture;
+        PrefsStore store(file);
+        EXPECT_FALSE(store.isPersistent());
+        EXPECT_EQ(store.file(), file);
+        EXPECT_TRUE(someLineHas(capture.texts(LogLevel::Error), {file.string()}));
+        store.setInt("volume", 7);
+        store.setString("name", "Ada");
+        expectHolds(store, {{"volume", 7}, {"name", std::string("Ada")}});
+        EXPECT_FALSE(fs::exists(file) && fs::is_regular_file(file));
+    }
+    EXPECT_EQ(readFile(blocker), "a regular file");
+    EXPECT_TRUE(fs::is_empty(dir_ / "a-directory"));
+}
+
+TEST_F(PrefsStoreTest, FailedWriteIsLoggedAndKeptForTheRun) {
+    const fs::path file = dir_ / "prefs.sqlite";
+    PrefsStore store(file);
+    store.setInt("before", 1);
+
+    // Another connection holds the write lock: our writes time out.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    Log::Capture capture;
+    store.setInt("locked", 2);
+    store.setString("before", "changed");
+    EXPECT_EQ(store.getInt("locked"), 2);
+    EXPECT_EQ(store.getString("before"), "changed");
+    const auto errors = capture.texts(LogLevel::Error);
+    EXPECT_EQ(errors.size(), 1u); // one line for a run of failures, not one per write
+    EXPECT_TRUE(someLineHas(errors, {"locked", file.string()}));
+    EXPECT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+
+    store.setInt("after", 3);
+    EXPECT_TRUE(store.isPersistent());
+    EXPECT_EQ(capture.texts(LogLevel::Error).size(), 1u);
+    const PrefsStore reopened(file);
+    expectHolds(reopened, {{"before", 1}, {"after", 3}});
+    EXPECT_FALSE(reopened.hasKey("locked"));
+}
+
+TEST_F(PrefsStoreTest, DefaultPathFollowsXdgDataHome) {
+    struct Case {
+        std::optional<std::string> xdg;
+        std::string home;
+        fs::path expected;
+    };
+    const std::vector<Case> cases{
+        {"/data/xdg", "/home/ada", "/data/xdg/family-errands/prefs.sqlite"},
+        {std::nullopt, "/home/ada", "/home/ada/.local/share/family-errands/prefs.sqlite"},
+        {"", "/home/ada", "/home/ada/.local/share/family-errands/prefs.sqlite"},
+        {"relative/xdg", "/home/ada", "/home/ada/.local/share/family-errands/prefs.sqlite"},
+    };
+    const auto saved = [](const char* name) -> std::optional<std::string> {
+        const char* value = std::getenv(name);
+        return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+    };
+    const auto restore = [](const char* name, const std::optional<std::string>& value) {
+        if (value) {
+            setenv(name, value->c_str(), 1);
+        } else {
+            unsetenv(name);
+        }
+    };
+    const auto savedXdg = saved("XDG_DATA_HOME");
+    const auto savedHome = saved("HOME");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.xdg.value_or("(unset)"));
+        restore("XDG_DATA_HOME", c.xdg);
+        restore("HOME", c.home);
+        EXPECT_EQ(PrefsStore::defaultPath(), c.expected);
+    }
+    restore("XDG_DATA_HOME", savedXdg);
+    restore("HOME", savedHome);
+}
+
+// Writes r<round>k<i> = i and counter = base + i, then reports i on `ackFd`, until killed.
+[[noreturn]] void writeUntilKilled(const fs::path& file, int round, int ackFd) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    PrefsStore store(file);
+    if (!store.isPersistent()) {
+        const int failed = -1;
+        [[maybe_unused]] auto written = write(ackFd, &failed, sizeof failed);
+        _exit(1);
+    }
+    for (int i = 0; i < 1'000'000; ++i) {
+        store.setInt("r" + std::to_string(round) + "k" + std::to_string(i), i);
+        store.setInt("counter", round * 1'000'000 + i);
+        if (write(ackFd, &i, sizeof i) != static_cast<ssize_t>(sizeof i)) {
+            _exit(2);
+        }
+    }
+    _exit(0);
+}
+
+// Reads acknowledgements until the writer is gone; returns the last one (-1: none, or the writer failed).
+int lastAck(int fd, bool stopAfterFirst) {
+    int last = -1;
+    char buffer[4096];
+    std::size_t pending = 0;
+    for (;;) {
+        const ssize_t got = read(fd, buffer + pending, sizeof buffer - pending);
+        if (got <= 0) {
+            return last;
+        }
+        pending += static_cast<std::size_t>(got);
+        std::size_t used = 0;
+        for (; pending - used >= sizeof(int); used += sizeof(int)) {
+            std::memcpy(&last, buffer + used, sizeof(int));
+        }
+        std::memmove(buffer, buffer + used, pending - used);
+        pending -= used;
+        if (stopAfterFirst && used > 0) {
+            return last;
+        }
+    }
+}
+
+TEST_F(PrefsStoreTest, AcknowledgedWritesSurviveSigkill) {
+    const fs::path file = dir_ / "prefs.sqlite";
+    const auto seed = std::random_device{}();
+    SCOPED_TRACE("delay seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> delayMicros(0, 30'000);
+
+    std::vector<int> acked; // per round: the last acknowledged i
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(fds[0]);
+            writeUntilKilled(file, round, fds[1]);
+        }
+        close(fds[1]);
+        const int first = lastAck(fds[0], true);
+        // Kill at a random moment while writes are under way (round 0: right after the first one).
+        std::this_thread::sleep_for(std::chrono::microseconds(round == 0 ? 0 : delayMicros(rng)));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        const int rest = lastAck(fds[0], false);
+        close(fds[0]);
+        ASSERT_GE(first, 0) << "the writer could not open the store";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        acked.push_back(rest >= 0 ? rest : first);
+
+        PrefsStore reopened(file);
+        ASSERT_TRUE(reopened.isPersistent());
+        for (int r = 0; r <= round; ++r) {
+            const std::string prefix = "r" + std::to_string(r) + "k";
+            int missing = 0;
+            for (int i = 0; i <= acked[r]; ++i) {
+                const std::string key = prefix + std::to_string(i);
+                if (!reopened.hasKey(key) || reopened.getInt(key) != i) {
+                    ++missing;
+                }
+            }
+            EXPECT_EQ(missing, 0) << "round " << r << " acknowledged 0.." << acked[r];
+            // At most the one write after the last acknowledgement may have landed.
+            EXPECT_FALSE(reopened.hasKey(prefix + std::to_string(acked[r] + 2)));
+        }
+        const int counter = reopened.getInt("counter") - round * 1'000'000;
+        EXPECT_TRUE(counter == acked[round] || counter == acked[round] + 1) << "counter " << counter;
+    }
+    EXPECT_TRUE(asideFiles(file).empty());
+}
+
+} // namespace
+} // namespace errands

@@ -1,0 +1,170 @@
+#include "support/EngineFixture.h"
+
+#include "platform/core/Task.h"
+
+#include <stdexcept>
+
+namespace errands::testing {
+namespace {
+
+// Records the frame on which each of its sequences did something.
+class Sequencer : public Component {
+public:
+    std::vector<std::string> marks;
+
+    Task waitThenMark(float seconds, std::string mark) {
+        co_await waitSeconds(seconds);
+        note(mark);
+    }
+    Task repeat(float seconds, std::string mark) {
+        while (true) {
+            co_await waitSeconds(seconds);
+            note(mark);
+        }
+    }
+    Task deactivateSelfThenMark() {
+        note("before");
+        object().setActive(false);
+        note("same segment");
+        co_await nextFrame();
+        note("never");
+    }
+    Task throwAfterAFrame() {
+        co_await nextFrame();
+        throw std::runtime_error("boom");
+    }
+    Task startAnotherDuringResume() {
+        co_await nextFrame();
+        note("outer");
+        startTask("inner", waitThenMark(0, "inner"));
+    }
+    Task markNowThenWait() {
+        note("now");
+        co_await waitSeconds(1);
+        note("later");
+    }
+
+    void note(const std::string& mark) { marks.push_back(mark + "@" + std::to_string(engine().time().frameCount())); }
+};
+
+class TaskTest : public EngineFixture {
+protected:
+    TaskTest() {
+        TypeRegistry::global().add<Sequencer>("Sequencer");
+        addScene("S", R"({"objects": [{"name": "Holder", "children": [{"name": "Seq"}]}]})");
+        loadNow("S");
+        seq = &object("Holder/Seq").addComponent<Sequencer>();
+    }
+    Sequencer* seq;
+};
+
+TEST_F(TaskTest, aWaitEndsOnTheFirstFrameWithAtLeastThatMuchScaledTime) {
+    struct Case {
+        float seconds;
+        float frame;
+        int expectedFrame;
+    };
+    const Case cases[] = {
+        {1.0f, 1.0f / 60.0f, 60}, {0.0f, 1.0f / 60.0f, 1},  {2.0f, 1.0f / 60.0f, 120},  {0.5f, 1.0f / 30.0f, 15},
+        {1.0f, 0.1f, 10},         {0.04f, 1.0f / 60.0f, 3}, {3.0f, 1.0f / 144.0f, 432},
+    };
+    for (const auto& c : cases) {
+        seq->marks.clear();
+        const auto begin = engine.time().frameCount();
+        seq->startTask("w", seq->waitThenMark(c.seconds, "done"));
+        for (int i = 0; i < c.expectedFrame + 2; ++i) {
+            engine.step(c.frame);
+        }
+        ASSERT_EQ(seq->marks.size(), 1u);
+        EXPECT_EQ(seq->marks[0], "done@" + std::to_string(begin + c.expectedFrame))
+            << c.seconds << " s at " << c.frame << " s per frame";
+    }
+}
+
+TEST_F(TaskTest, aSequenceRunsAtOnceUpToItsFirstWait) {
+    seq->startTask(seq->markNowThenWait());
+    EXPECT_EQ(seq->marks, std::vector<std::string>({"now@0"}));
+    frames(60);
+    EXPECT_EQ(seq->marks, std::vector<std::string>({"now@0", "later@60"}));
+}
+
+TEST_F(TaskTest, pausedTimeScaleStretchesWaitsTenThousandTimes) {
+    engine.time().setTimeScale(0.0001f);
+    seq->startTask(seq->waitThenMark(1.0f, "done"));
+    // One unscaled second per frame: the 1 s wait needs 10,000 frames.
+    frames(9999, 1.0f);
+    EXPECT_TRUE(seq->marks.empty());
+    frames(1, 1.0f);
+    EXPECT_EQ(seq->marks, std::vector<std::string>({"done@10000"}));
+}
+
+TEST_F(TaskTest, stopByNameEndsEverySequenceOfThatNameOnly) {
+    seq->startTask("A", seq->repeat(0.5f, "a1"));
+    seq->startTask("A", seq->repeat(0.5f, "a2"));
+    seq->startTask("B", seq->repeat(0.5f, "b"));
+    EXPECT_EQ(seq->runningTaskCount("A"), 2u);
+    frames(30);
+    EXPECT_EQ(seq->marks, std::vector<std::string>({"a1@30", "a2@30", "b@30"}));
+    seq->stopTasks("A");
+    EXPECT_EQ(seq->runningTaskCount("A"), 0u);
+    frames(30);
+    EXPECT_EQ(seq->marks.back(), "b@60");
+    EXPECT_EQ(seq->marks.size(), 4u);
+}
+
+TEST_F(TaskTest, deactivatingOrDestroyingTheObjectEndsItsSequences) {
+    seq->startTask("r", seq->repeat(0.1f, "tick"));
+    object("Holder").setActive(false);
+    EXPECT_EQ(seq->runningTaskCount(), 0u);
+    object("Holder").setActive(true);
+    frames(30);
+    EXPECT_TRUE(seq->marks.empty());
+
+    seq->startTask("r", seq->repeat(0.1f, "tick"));
+    engine.destroy(object("Holder"));
+    EXPECT_EQ(engine.tasks().size(), 0u);
+    frames(30);
+    EXPECT_EQ(engine.objectCount(), 0u);
+}
+
+TEST_F(TaskTest, disablingOnlyTheComponentKeepsItsSequencesRunning) {
+    seq->startTask("r", seq->waitThenMark(0.5f, "done"));
+    seq->setEnabled(false);
+    frames(30);
+    EXPECT_EQ(seq->marks, std::vector<std::string>({"done@30"}));
+}
+
+TEST_F(TaskTest, aSequenceThatDeactivatesItsOwnObjectFinishesItsSegmentAndEnds) {
+    seq->startTask("self", seq->deactivateSelfThenMark());
+    frames(5);
+    EXPECT_EQ(seq->marks, std::vector<std::string>({"before@0", "same segment@0"}));
+    EXPECT_EQ(engine.tasks().size(), 0u);
+}
+
+TEST_F(TaskTest, aSequenceStartedDuringTheResumePassWaitsForTheNextFrame) {
+    seq->startTask(seq->startAnotherDuringResume());
+    frames(3);
+    EXPECT_EQ(seq->marks, std::vector<std::string>({"outer@1", "inner@2"}));
+}
+
+TEST_F(TaskTest, anExceptionEndsOnlyThatSequenceAndIsLogged) {
+    seq->startTask("bad", seq->throwAfterAFrame());
+    seq->startTask("good", seq->waitThenMark(0.1f, "ok"));
+    frames(10);
+    EXPECT_EQ(seq->marks, std::vector<std::string>({"ok@6"}));
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_EQ(errors()[0], "Sequencer on \"Holder/Seq\": sequence \"bad\": boom");
+}
+
+TEST_F(TaskTest, startingOnAnInactiveObjectIsRefusedWithAWarning) {
+    object("Holder").setActive(false);
+    seq->startTask("late", seq->waitThenMark(0, "x"));
+    frames(2);
+    EXPECT_TRUE(seq->marks.empty());
+    EXPECT_TRUE(
+        log.contains(LogLevel::Warning,
+                     "Sequencer on \"Holder/Seq\": sequence \"late\" not started because the object is inactive"));
+}
+
+} // namespace
+} // namespace errands::testing

@@ -1,0 +1,82 @@
+#include "support/EngineFixture.h"
+
+#include "platform/graphics/Camera.h"
+#include "platform/graphics/FollowCamera.h"
+#include "platform/input/Input.h"
+
+#include <cmath>
+
+namespace errands::testing {
+namespace {
+
+class FollowCameraTest : public EngineFixture {
+protected:
+    void loadStreet(const std::string& camera) {
+        addScene("Street", R"({"objects": [
+            {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [100, 1, 100]}]},
+            {"name": "Mother", "tag": "Player", "position": [2, 0, 3], "components": [{"type": "CharacterController"}]},
+            )" + camera + "]}");
+        loadNow("Street");
+    }
+    SceneObject& eye() { return object("Eye"); }
+    float yaw(const SceneObject& o) {
+        const Vec3 f = o.forward();
+        return std::atan2(f.x, f.z) * 180.0f / 3.14159265f;
+    }
+};
+
+TEST_F(FollowCameraTest, standsAtItsOffsetLookingAtTheTargetAndNeverTurnsWithIt) {
+    loadStreet(R"({"name": "Eye", "components": [{"type": "Camera"},
+        {"type": "FollowCamera", "target": "Mother", "offset": [0, 6, -8], "lookHeight": 1}]})");
+    // Placed when enabled, before any frame ran.
+    EXPECT_TRUE(nearlyEqual(eye().position(), Vec3{2, 6, -5}));
+
+    Input& input = engine.ensureSystem<Input>();
+    input.setAxis("Horizontal", 1); // right of the camera: +x, so the mother turns to face +x
+    frames(60);
+    input.setAxis("Horizontal", 0);
+    frames(1);
+    const Vec3 mother = object("Mother").position();
+    ASSERT_GT(mother.x, 3.5f) << "she walked right";
+    EXPECT_NEAR(yaw(object("Mother")), 90, 5);
+    EXPECT_TRUE(nearlyEqual(eye().position(), mother + Vec3{0, 6, -8}, 1e-3f));
+    EXPECT_NEAR(yaw(eye()), 0, 1e-2f) << "the camera keeps its yaw, so right stays right";
+    const Vec3 look = (mother + Vec3{0, 1, 0} - eye().position()).normalized();
+    EXPECT_GT(Vec3::dot(eye().forward(), look), 0.9999f);
+}
+
+TEST_F(FollowCameraTest, aFollowSpeedClosesTheGapOverTimeAndAMissingTargetLeavesTheCameraWhereItIs) {
+    loadStreet(R"({"name": "Eye", "components": [{"type": "Camera"},
+        {"type": "FollowCamera", "target": "Mother", "offset": [0, 5, -5], "followSpeed": 4}]})");
+    frames(1);
+    object("Mother").setPosition({12, 0, 3});
+    frames(1);
+    const float afterOne = eye().position().x;
+    EXPECT_GT(afterOne, 2.0f);
+    EXPECT_LT(afterOne, 12.0f) << "on its way, not there at once";
+    frames(120);
+    EXPECT_NEAR(eye().position().x, 12, 0.01f);
+
+    engine.destroy(object("Mother"));
+    frames(2);
+    const Vec3 left = eye().position();
+    frames(10);
+    EXPECT_TRUE(nearlyEqual(eye().position(), left));
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(FollowCameraTest, aChaseCameraSwingsRoundBehindTheWayTheTargetFacesAtItsOwnPace) {
+    loadStreet(R"({"name": "Eye", "components": [{"type": "Camera"},
+        {"type": "FollowCamera", "target": "Mother", "offset": [0, 5, -6], "followYaw": 90}]})");
+    EXPECT_NEAR(yaw(eye()), 0, 0.5f) << "behind her as she faces +z";
+    object("Mother").setRotation(Quat::angleAxis(90, Vec3::up()));
+    frames(30); // half a second: 45 of the 90 degrees
+    EXPECT_NEAR(yaw(eye()), 45, 2);
+    frames(60);
+    EXPECT_NEAR(yaw(eye()), 90, 0.5f);
+    // Behind her again: 6 m back along -x, 5 m up.
+    EXPECT_TRUE(nearlyEqual(eye().position(), object("Mother").position() + Vec3{-6, 5, 0}, 1e-3f));
+}
+
+} // namespace
+} // namespace errands::testing

@@ -1,0 +1,91 @@
+#include "support/EngineFixture.h"
+
+#include "platform/input/Input.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/Vehicle.h"
+#include "platform/physics/VehicleInput.h"
+
+namespace errands::testing {
+namespace {
+
+class VehicleTest : public EngineFixture {
+protected:
+    // A car on a large flat ground, its input switched off until the player gets in.
+    void loadRoad() {
+        addScene("Road", R"({"objects": [
+            {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [400, 1, 400]}]},
+            {"name": "Car", "position": [0, 1, 0],
+             "components": [{"type": "RigidBody", "mass": 800},
+                            {"type": "BoxCollider", "size": [1.8, 0.8, 4]},
+                            {"type": "Vehicle"},
+                            {"type": "VehicleInput", "enabled": false}],
+             "children": [{"name": "Wheel FL"}]}]})");
+        loadNow("Road");
+        component<Vehicle>("Car").wheelObjects = {Ref<SceneObject>(object("Car/Wheel FL"))};
+        frames(60); // settle on the suspension
+    }
+    SceneObject& car() { return object("Car"); }
+    Input& input() { return engine.ensureSystem<Input>(); }
+};
+
+TEST_F(VehicleTest, theCarDrivesForwardUnderThrottleOnlyWhileItsInputIsEnabled) {
+    loadRoad();
+    auto& vehicle = component<Vehicle>("Car");
+    auto& hands = component<VehicleInput>("Car");
+    EXPECT_EQ(vehicle.wheelsOnGround(), 4);
+    const Vec3 parked = car().position();
+
+    input().setAxis("Throttle", 1);
+    frames(120);
+    EXPECT_LT(Vec3::distance(car().position(), parked), 0.05f); // nobody at the wheel: braked
+
+    hands.setEnabled(true);
+    frames(180);
+    const Vec3 driven = car().position() - parked;
+    EXPECT_GT(driven.z, 8.0f);
+    EXPECT_LT(std::fabs(driven.x), 0.2f);
+    EXPECT_GT(vehicle.forwardSpeed(), 3.0f);
+    // The wheel model follows its wheel: front left is at -x, ahead of the centre.
+    const Vec3 wheel = car().inverseTransformPoint(object("Car/Wheel FL").position());
+    EXPECT_NEAR(wheel.x, -0.8f, 0.05f);
+    EXPECT_NEAR(wheel.z, 1.3f, 0.05f);
+
+    // Getting out: throttle still held, but the car brakes to a stop.
+    hands.setEnabled(false);
+    frames(180);
+    EXPECT_NEAR(vehicle.forwardSpeed(), 0, 0.05f);
+    const Vec3 stopped = car().position();
+    frames(60);
+    EXPECT_LT(Vec3::distance(car().position(), stopped), 0.02f);
+}
+
+TEST_F(VehicleTest, steeringRightTurnsTheCarTowardPlusX) {
+    loadRoad();
+    component<VehicleInput>("Car").setEnabled(true);
+    input().setAxis("Throttle", 1);
+    input().setAxis("Steering", 1);
+    frames(120);
+    EXPECT_GT(car().position().x, 1.0f);
+    EXPECT_GT(car().forward().x, 0.3f);
+}
+
+TEST_F(VehicleTest, aKinematicChassisHoldsTheCarStillAndDrivingResumesAfter) {
+    loadRoad();
+    component<VehicleInput>("Car").setEnabled(true);
+    input().setAxis("Throttle", 1);
+    auto& body = component<RigidBody>("Car");
+    body.isKinematic = true;
+    frames(1);
+    const Vec3 held = car().position();
+    frames(120);
+    EXPECT_EQ(car().position(), held);
+    EXPECT_FALSE(component<Vehicle>("Car").isDriving());
+
+    body.isKinematic = false;
+    frames(120);
+    EXPECT_GT(car().position().z - held.z, 3.0f);
+    EXPECT_TRUE(log.texts(LogLevel::Error).empty());
+}
+
+} // namespace
+} // namespace errands::testing

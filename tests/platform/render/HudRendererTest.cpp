@@ -1,0 +1,300 @@
+// The HUD without a window: an ImGui context with no renderer behind it is enough to lay out, hit-test and click.
+#include "support/EngineFixture.h"
+
+#include "platform/render/HudRenderer.h"
+#include "platform/input/Input.h"
+#include "platform/ui/UiElements.h"
+#include "platform/adnetworks/VideoAdNetwork.h"
+
+#include <imgui.h>
+
+#include <string>
+
+namespace errands::testing {
+namespace {
+
+class HudRendererTest : public EngineFixture {
+protected:
+    HudRendererTest() {
+        ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.LogFilename = nullptr;
+        unsigned char* pixels = nullptr;
+        int w = 0, h = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    }
+    ~HudRendererTest() override { ImGui::DestroyContext(); }
+
+    // One HUD frame with the pointer at (x, y) display points, the button held or not; then what the player did.
+    void hudFrame(float x, float y, bool down, float width = 1280, float height = 720) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.DisplaySize = ImVec2(width, height);
+        io.DeltaTime = 1.0f / 60.0f;
+        io.MousePos = ImVec2(x, y);
+        io.MouseDown[0] = down;
+        ImGui::NewFrame();
+        hud.build(width, height, 1.0f / 60.0f);
+        ImGui::Render();
+        hud.applyActions();
+    }
+    void clickAt(float x, float y) {
+        hudFrame(x, y, false);
+        hudFrame(x, y, true);
+        hudFrame(x, y, false);
+    }
+    const HudRenderer::Item* itemOf(const std::string& path) {
+        const Component* c = nullptr;
+        for (const auto& owned : object(path).components()) {
+            c = owned.get();
+        }
+        for (const auto& item : hud.lastItems()) {
+            if (item.element == c) {
+                return &item;
+            }
+        }
+        return nullptr;
+    }
+
+    HudRenderer hud{engine};
+};
+
+// The Play button sits at canvas (0.4, 0.4) to (0.6, 0.5): pixel centre (640, 324) at 1280 x 720.
+std::string menuScene(const std::string& extraCanvasChildren, const std::string& buttonExtra = "",
+                      const std::string& group = "") {
+    return R"({"name": "Menu", "objects": [
+        {"name": "Clicked", "active": false},
+        {"name": "Canvas", "components": [)" +
+           group + R"(], "children": [
+            {"name": "Play", "components": [{"type": "Button", "label": "Play", "rect": [0.4, 0.4, 0.2, 0.1])" +
+           buttonExtra + R"(,
+                "onClick": [{"target": "Clicked", "op": "SetActive", "arg": true}]}]})" +
+           extraCanvasChildren + "]}]}";
+}
+
+TEST_F(HudRendererTest, aButtonClicksWhenPressedAndReleasedOnItUnlessSomethingTakesThePointer) {
+    struct Case {
+        const char* what;
+        std::string scene;
+        bool clicked;
+    };
+    const Case cases[] = {
+        {"a plain button", menuScene(""), true},
+        {"a button that is not interactable", menuScene("", R"(, "interactable": false)"), false},
+        {"a button under a later image",
+         menuScene(R"(, {"name": "Loading", "components": [{"type": "Image", "color": [0, 0, 0, 0.85],
+                      "rect": [0, 0, 1, 1]}]})"),
+         false},
+        {"a button under a fully transparent image",
+         menuScene(R"(, {"name": "Glass", "components": [{"type": "Image", "color": [1, 1, 1, 0],
+                      "rect": [0, 0, 1, 1]}]})"),
+         true},
+        {"a button under a label", menuScene(R"(, {"name": "Caption", "components": [{"type": "TextLabel", "text": "Go",
+                      "rect": [0.4, 0.4, 0.2, 0.1]}]})"),
+         true},
+        {"a button in a fade group that is not interactable",
+         menuScene("", "", R"({"type": "FadeGroup", "interactable": false})"), false},
+        {"a button in a fade group that lets the pointer through",
+         menuScene("", "", R"({"type": "FadeGroup", "blocksRaycasts": false})"), false},
+        {"a button in a faded-out group", menuScene("", "", R"({"type": "FadeGroup", "alpha": 0})"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        addScene("Menu", c.scene);
+        loadNow("Menu");
+        clickAt(640, 324);
+        EXPECT_EQ(engine.find("Clicked") != nullptr, c.clicked);
+        EXPECT_TRUE(errors().empty());
+    }
+}
+
+TEST_F(HudRendererTest, panelsKeptThroughSceneLoadsLieOverTheLoadedScene) {
+    addScene("Splash", R"({"name": "Splash", "objects": [
+        {"name": "Services", "children": [
+            {"name": "Offline", "components": [{"type": "Image", "color": [0, 0, 0, 0.9], "rect": [0, 0, 1, 1]}]}]}]})");
+    addScene("Menu", menuScene(""));
+    loadNow("Splash");
+    engine.markSurviveLoads(object("Services"));
+    hudFrame(0, 0, false);
+    loadNow("Menu");
+    clickAt(640, 324);
+    EXPECT_EQ(engine.find("Clicked"), nullptr) << "the kept panel covers the menu";
+    ASSERT_FALSE(hud.lastItems().empty());
+    EXPECT_EQ(hud.lastItems().back().element, object("Services/Offline").getComponent<Image>());
+    object("Services/Offline").setActive(false);
+    clickAt(640, 324);
+    EXPECT_NE(engine.find("Clicked"), nullptr);
+}
+
+TEST_F(HudRendererTest, aPressThatLeavesTheButtonBeforeReleaseIsNoClick) {
+    addScene("Menu", menuScene(""));
+    loadNow("Menu");
+    hudFrame(640, 324, false);
+    hudFrame(640, 324, true);
+    hudFrame(100, 100, true);
+    hudFrame(100, 100, false);
+    EXPECT_EQ(engine.find("Clicked"), nullptr);
+    // Pressed elsewhere and released on it: no click either.
+    hudFrame(100, 100, true);
+    hudFrame(640, 324, true);
+    hudFrame(640, 324, false);
+    EXPECT_EQ(engine.find("Clicked"), nullptr);
+}
+
+TEST_F(HudRendererTest, theCanvasKeepsItsAspectCentredInTheDisplay) {
+    addScene("Menu", menuScene(""));
+    loadNow("Menu");
+    struct Case {
+        float width, height;
+        float x, y, w, h; // the Play button in display points
+    };
+    const Case cases[] = {
+        {1280, 720, 512, 288, 256, 72},             // 16:9 fills the display
+        {1024, 768, 409.6f, 326.4f, 204.8f, 57.6f}, // 4:3: bars above and below
+        {2100, 720, 922, 288, 256, 72},             // wider: bars left and right
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        hudFrame(0, 0, false, c.width, c.height);
+        const auto* play = itemOf("Canvas/Play");
+        ASSERT_NE(play, nullptr);
+        EXPECT_NEAR(play->x, c.x, 0.01f);
+        EXPECT_NEAR(play->y, c.y, 0.01f);
+        EXPECT_NEAR(play->width, c.w, 0.01f);
+        EXPECT_NEAR(play->height, c.h, 0.01f);
+    }
+}
+
+TEST_F(HudRendererTest, elementsWithoutARectTakeTheirParentsPlaceOrAFreeSlot) {
+    addScene("Demo", R"({"name": "Demo", "objects": [
+        {"name": "Panel", "components": [{"type": "Image", "rect": [0.1, 0.1, 0.3, 0.2]}], "children": [
+            {"name": "Caption", "components": [{"type": "TextLabel", "text": "Inside"}]}]},
+        {"name": "Loose", "components": [{"type": "TextLabel", "text": "Hello"}]},
+        {"name": "Also Loose", "components": [{"type": "Button", "label": "Show"}]}]})");
+    loadNow("Demo");
+    hudFrame(0, 0, false);
+    const auto* caption = itemOf("Panel/Caption");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_FALSE(caption->autoPlaced);
+    EXPECT_NEAR(caption->x, 128, 0.01f);
+    EXPECT_NEAR(caption->width, 384, 0.01f);
+    const auto* loose = itemOf("Loose");
+    const auto* alsoLoose = itemOf("Also Loose");
+    ASSERT_NE(loose, nullptr);
+    ASSERT_NE(alsoLoose, nullptr);
+    for (const auto* item : {loose, alsoLoose}) {
+        EXPECT_TRUE(item->autoPlaced);
+        EXPECT_GT(item->width, 100);
+        EXPECT_GT(item->height, 30);
+        EXPECT_GE(item->x, 0);
+        EXPECT_LE(item->y + item->height, 720);
+    }
+    EXPECT_GE(alsoLoose->y, loose->y + loose->height) << "each takes a slot of its own";
+}
+
+TEST_F(HudRendererTest, fadeGroupsMultiplyTheirAlphaDownTheTreeAndInactiveObjectsAreNotDrawn) {
+    addScene("Faded", R"({"name": "Faded", "objects": [
+        {"name": "Outer", "components": [{"type": "FadeGroup", "alpha": 0.5}], "children": [
+            {"name": "Inner", "components": [{"type": "FadeGroup", "alpha": 0.5}], "children": [
+                {"name": "Label", "components": [{"type": "TextLabel", "text": "a", "rect": [0, 0, 0.1, 0.1]}]}]},
+            {"name": "Off", "components": [{"type": "FadeGroup", "alpha": 0}], "children": [
+                {"name": "Label", "components": [{"type": "TextLabel", "text": "b", "rect": [0, 0, 0.1, 0.1]}]}]},
+            {"name": "Hidden", "active": false, "components": [
+                {"type": "TextLabel", "text": "c", "rect": [0, 0, 0.1, 0.1]}]}]}]})");
+    loadNow("Faded");
+    component<FadeGroup>("Outer/Off").setEnabled(false);
+    hudFrame(0, 0, false);
+    ASSERT_NE(itemOf("Outer/Inner/Label"), nullptr);
+    EXPECT_FLOAT_EQ(itemOf("Outer/Inner/Label")->alpha, 0.25f);
+    ASSERT_NE(itemOf("Outer/Off/Label"), nullptr);
+    EXPECT_FLOAT_EQ(itemOf("Outer/Off/Label")->alpha, 0.5f) << "a disabled fade group fades nothing";
+    EXPECT_EQ(hud.lastItems().size(), 2u);
+}
+
+TEST_F(HudRendererTest, togglesFlipAndFieldsHandTheirTextOverWhenTheEditEnds) {
+    addScene("Form", R"({"name": "Form", "objects": [
+        {"name": "Done", "active": false},
+        {"name": "Sound", "components": [{"type": "Toggle", "label": "Sound", "rect": [0.1, 0.1, 0.3, 0.1]}]},
+        {"name": "Pin", "components": [{"type": "InputField", "rect": [0.1, 0.5, 0.3, 0.1],
+            "onEndEdit": [{"target": "Done", "op": "SetActive", "arg": true}]}]}]})");
+    loadNow("Form");
+    clickAt(200, 100);
+    EXPECT_TRUE(component<Toggle>("Sound").isOn);
+    clickAt(200, 100);
+    EXPECT_FALSE(component<Toggle>("Sound").isOn);
+
+    clickAt(300, 400);
+    ImGui::GetIO().AddInputCharactersUTF8("1234");
+    hudFrame(300, 400, false);
+    EXPECT_EQ(component<InputField>("Pin").text, "") << "nothing is handed over while typing";
+    EXPECT_EQ(engine.find("Done"), nullptr);
+    clickAt(1000, 650);
+    EXPECT_EQ(component<InputField>("Pin").text, "1234");
+    EXPECT_NE(engine.find("Done"), nullptr);
+}
+
+TEST_F(HudRendererTest, anOverlayCoversTheHudUntilItsCloseControlIsClicked) {
+    addScene("Menu", menuScene(""));
+    loadNow("Menu");
+    int closed = 0;
+    hud.setOverlay("A message", [&] { ++closed; });
+    clickAt(640, 324);
+    EXPECT_EQ(engine.find("Clicked"), nullptr) << "the overlay takes the pointer";
+    // The close control: canvas (0.84, 0.04) to (0.96, 0.13).
+    clickAt(1152, 60);
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(hud.hasOverlay());
+    clickAt(640, 324);
+    EXPECT_NE(engine.find("Clicked"), nullptr);
+}
+
+TEST_F(HudRendererTest, aShownAdIsDrawnOverTheHudAndItsCloseControlClosesIt) {
+    addScene("Menu", menuScene(""));
+    loadNow("Menu");
+    auto& video = engine.ensureSystem<VideoAdNetwork>();
+    VideoAdNetwork::Behaviour b;
+    b.initSeconds = 0;
+    b.loadSeconds = 0;
+    b.fillRate = 1;
+    video.setBehaviour(b);
+    video.initialize("game", true);
+    frames(3);
+    ASSERT_TRUE(video.isReady("video"));
+    std::string result;
+    video.show("video", [&](VideoAdNetwork::ShowResult r) { result = VideoAdNetwork::resultName(r); });
+    frames(1);
+    ASSERT_TRUE(video.shownAd().has_value());
+    hudFrame(0, 0, false);
+    bool covered = false;
+    for (const auto& item : hud.lastItems()) {
+        covered = covered || item.kind == HudRenderer::ItemKind::Overlay;
+    }
+    EXPECT_TRUE(covered);
+    clickAt(1152, 60);
+    EXPECT_FALSE(video.shownAd().has_value());
+    frames(1);
+    EXPECT_EQ(result, VideoAdNetwork::resultName(VideoAdNetwork::ShowResult::Skipped));
+}
+
+TEST_F(HudRendererTest, theTouchJoystickSetsTheWalkingAndDrivingAxesWhileHeld) {
+    addScene("Menu", menuScene(""));
+    loadNow("Menu");
+    hud.setJoystickMode(HudRenderer::JoystickMode::Always);
+    Input& input = engine.ensureSystem<Input>();
+    // The stick's centre: canvas (0.12, 0.76); its radius 0.11 of the canvas height.
+    const float cx = 0.12f * 1280, cy = 0.76f * 720, r = 0.11f * 720;
+    hudFrame(cx, cy, false);
+    hudFrame(cx, cy, true);
+    hudFrame(cx + r, cy - r, true);
+    EXPECT_NEAR(input.axis("Horizontal"), 0.707f, 0.01f);
+    EXPECT_NEAR(input.axis("Vertical"), 0.707f, 0.01f);
+    EXPECT_NEAR(input.axis("Steering"), 0.707f, 0.01f);
+    EXPECT_NEAR(input.axis("Throttle"), 0.707f, 0.01f);
+    hudFrame(cx + r, cy - r, false);
+    EXPECT_EQ(input.axis("Horizontal"), 0);
+    EXPECT_EQ(input.axis("Throttle"), 0);
+    EXPECT_TRUE(hud.catchesPointerAt(cx, cy)) << "a press on the stick is no tap on the world";
+}
+
+} // namespace
+} // namespace errands::testing

@@ -1,7 +1,7 @@
 #include "activities/CARRRRRRRR.h"
 
-#include "platform/physics/RigidBody.h"
 #include "platform/core/SceneObject.h"
+#include "platform/physics/RigidBody.h"
 
 namespace errands {
 

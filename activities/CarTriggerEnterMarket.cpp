@@ -1,8 +1,8 @@
 #include "activities/CarTriggerEnterMarket.h"
 
 #include "flow/GameManager.h"
-#include "platform/physics/RigidBody.h"
 #include "platform/core/SceneObject.h"
+#include "platform/physics/RigidBody.h"
 
 namespace errands {
 

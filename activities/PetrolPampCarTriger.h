@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/physics/Collider.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneEvent.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/physics/Collider.h"
 
 namespace errands {
 

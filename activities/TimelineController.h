@@ -1,10 +1,10 @@
 #pragma once
 
 #include "activities/Cutscene.h"
-#include "platform/core/AssetLibrary.h"
-#include "platform/core/Component.h"
 #include "platform/animation/CutsceneAsset.h"
 #include "platform/animation/CutscenePlayer.h"
+#include "platform/core/AssetLibrary.h"
+#include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Task.h"
 #include "platform/core/TypeRegistry.h"

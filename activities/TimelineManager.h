@@ -1,13 +1,13 @@
 #pragma once
 
 #include "activities/Cutscene.h"
-#include "platform/core/AssetLibrary.h"
-#include "platform/graphics/Camera.h"
-#include "platform/core/Component.h"
 #include "platform/animation/CutsceneAsset.h"
 #include "platform/animation/CutscenePlayer.h"
+#include "platform/core/AssetLibrary.h"
+#include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/graphics/Camera.h"
 #include "platform/ui/UiElements.h"
 
 #include <cstdint>

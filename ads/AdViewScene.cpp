@@ -3,9 +3,9 @@
 #include "ads/AddIds.h"
 #include "ads/HomeScreen.h"
 #include "ads/SettingsScene.h"
+#include "platform/adnetworks/MediationAdNetwork.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/adnetworks/MediationAdNetwork.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/SingleInstance.h"
 

@@ -7,8 +7,8 @@
 #include "ads/RewardedVideoAdScene.h"
 #include "ads/VideoAdsHelper.h"
 #include "flow/PlayerPrefsManager.h"
-#include "platform/core/Engine.h"
 #include "platform/adnetworks/MediationAdNetwork.h"
+#include "platform/core/Engine.h"
 
 namespace errands {
 

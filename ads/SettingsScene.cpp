@@ -1,8 +1,8 @@
 #include "ads/SettingsScene.h"
 
 #include "flow/PlayerPrefsManager.h"
-#include "platform/core/Engine.h"
 #include "platform/adnetworks/PlacementAdNetwork.h"
+#include "platform/core/Engine.h"
 
 namespace errands {
 

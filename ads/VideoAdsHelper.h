@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/adnetworks/VideoAdNetwork.h"
 #include "platform/core/Component.h"
 #include "platform/core/Task.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/adnetworks/VideoAdNetwork.h"
 
 #include <functional>
 #include <string>

@@ -1,10 +1,10 @@
 #include "app/Autoplay.h"
 
-#include "platform/graphics/Camera.h"
 #include "platform/core/Engine.h"
-#include "platform/input/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/graphics/Camera.h"
+#include "platform/input/Input.h"
 #include "platform/ui/UiElements.h"
 
 #include <algorithm>

@@ -4,8 +4,8 @@
 #include "flow/GameTypes.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/render/SceneRenderer.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/render/SceneRenderer.h"
 #include "platform/render/Window.h"
 
 #include <benchmark/benchmark.h>

@@ -1,9 +1,9 @@
 // Scenario C (trigger volumes), on the engine's real colliders, kinematic bodies and trigger callbacks.
 // One benchmark iteration is one frame: the bodies are placed by code, then engine.step runs the physics step
 // and delivers the frame's callbacks.
-#include "platform/physics/Collider.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 
 #include "ScenarioRandom.h"

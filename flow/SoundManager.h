@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/core/AssetLibrary.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/AssetLibrary.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/TypeRegistry.h"

@@ -1,7 +1,7 @@
 #include "player/CarTrigger.h"
 
-#include "platform/physics/RigidBody.h"
 #include "platform/core/SceneObject.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/physics/VehicleInput.h"
 
 namespace errands {

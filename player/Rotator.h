@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/core/Component.h"
 #include "platform/animation/Curve.h"
+#include "platform/core/Component.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace errands {

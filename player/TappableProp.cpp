@@ -1,9 +1,9 @@
 #include "player/TappableProp.h"
 
 #include "platform/core/Engine.h"
-#include "platform/input/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/input/Input.h"
 
 namespace errands {
 

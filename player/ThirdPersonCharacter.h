@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/physics/CharacterController.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/physics/CharacterController.h"
 
 namespace errands {
 

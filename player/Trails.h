@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/core/Component.h"
-#include "platform/graphics/Renderers.h"
 #include "platform/core/Task.h"
+#include "platform/graphics/Renderers.h"
 
 namespace errands {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/physics/Collider.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Task.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/physics/Collider.h"
 #include "shopping/KeypadEntry.h"
 
 #include <string>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/physics/Collider.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/physics/Collider.h"
 #include "platform/ui/UiElements.h"
 
 namespace errands {

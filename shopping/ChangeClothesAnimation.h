@@ -2,9 +2,9 @@
 
 #include "platform/animation/Animator.h"
 #include "platform/core/Component.h"
-#include "platform/graphics/ParticleEffect.h"
 #include "platform/core/Ref.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/graphics/ParticleEffect.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "platform/core/AssetLibrary.h"
-#include "platform/physics/Collider.h"
-#include "platform/graphics/Material.h"
 #include "platform/core/Ref.h"
-#include "platform/graphics/Renderers.h"
 #include "platform/core/SceneEvent.h"
 #include "platform/core/Task.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/graphics/Material.h"
+#include "platform/graphics/Renderers.h"
+#include "platform/physics/Collider.h"
 #include "platform/ui/UiElements.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "shopping/Itoms.h"
 
-#include "platform/physics/RigidBody.h"
 #include "platform/core/SceneObject.h"
+#include "platform/physics/RigidBody.h"
 #include "shopping/ShoppingHelpers.h"
 
 namespace errands {

@@ -1,8 +1,8 @@
 #include "shopping/ItomsTrigger.h"
 
 #include "flow/GameManager.h"
-#include "platform/graphics/ParticleEffect.h"
 #include "platform/core/SceneObject.h"
+#include "platform/graphics/ParticleEffect.h"
 #include "shopping/ShoppingHelpers.h"
 
 namespace errands {

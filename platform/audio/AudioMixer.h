@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/core/AssetLibrary.h"
 #include "platform/audio/AudioClip.h"
+#include "platform/core/AssetLibrary.h"
 
 #include <atomic>
 #include <cstddef>

@@ -2,9 +2,9 @@
 
 #include "platform/core/AssetLibrary.h"
 #include "platform/core/Component.h"
-#include "platform/graphics/Material.h"
 #include "platform/core/Math.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/graphics/Material.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #include "platform/physics/CharacterController.h"
 
 #include "platform/animation/Animator.h"
-#include "platform/graphics/Camera.h"
 #include "platform/core/Engine.h"
+#include "platform/graphics/Camera.h"
 #include "platform/input/Input.h"
 
 #include <BulletDynamics/Character/btKinematicCharacterController.h>

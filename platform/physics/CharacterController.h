@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/core/TypeRegistry.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/core/TypeRegistry.h"
 
 namespace errands {
 

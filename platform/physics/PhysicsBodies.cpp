@@ -9,14 +9,12 @@ bool CharacterGhost::owns(const btCollisionObject* other) const {
     return record && record->object && related(owner_, *record->object);
 }
 
-
 void CharacterGhost::addOverlappingObjectInternal(btBroadphaseProxy* otherProxy, btBroadphaseProxy* thisProxy) {
     if (owns(static_cast<btCollisionObject*>(otherProxy->m_clientObject))) {
         return;
     }
     btPairCachingGhostObject::addOverlappingObjectInternal(otherProxy, thisProxy);
 }
-
 
 void CharacterGhost::pruneOwn(btDispatcher* dispatcher) {
     for (int i = getNumOverlappingObjects() - 1; i >= 0; --i) {
@@ -221,8 +219,7 @@ void PhysicsWorld::Impl::buildBody(Record& r, const btTransform& pose) {
     b.setInterpolationWorldTransform(pose);
     b.setDamping(r.params.drag, r.params.angularDrag);
     b.clearForces();
-    int flags =
-        b.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    int flags = b.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
     if (r.params.kinematic) {
         flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     }

@@ -4,7 +4,8 @@
 
 namespace errands {
 
-std::optional<RaycastHit> PhysicsWorld::Impl::raycast(Vec3 origin, Vec3 direction, float maxDistance, TriggerQuery triggers) {
+std::optional<RaycastHit> PhysicsWorld::Impl::raycast(Vec3 origin, Vec3 direction, float maxDistance,
+                                                      TriggerQuery triggers) {
     flush();
     const Vec3 dir = direction.normalized();
     if (dir.length() < 0.5f || !(maxDistance > 0) || !std::isfinite(maxDistance)) {

@@ -5,19 +5,21 @@
 // bodies), PhysicsTriggers.cpp (trigger detection and delivery) and PhysicsQueries.cpp (rays, what the pointer is
 // over). Not for use outside this folder.
 
-#include "platform/physics/PhysicsWorld.h"
+#include "platform/core/Log.h"
 #include "platform/graphics/Camera.h"
+#include "platform/input/Input.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
-#include "platform/input/Input.h"
-#include "platform/core/Log.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/Vehicle.h"
 #include "platform/physics/VehicleInput.h"
+
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <BulletDynamics/Character/btKinematicCharacterController.h>
 #include <btBulletDynamicsCommon.h>
+
 #include <algorithm>
 #include <cmath>
 #include <deque>

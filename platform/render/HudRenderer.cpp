@@ -1,14 +1,14 @@
 #include "platform/render/HudRenderer.h"
 
-#include "platform/physics/CharacterController.h"
-#include "platform/core/Engine.h"
-#include "platform/input/Input.h"
-#include "platform/core/Log.h"
 #include "platform/adnetworks/MediationAdNetwork.h"
 #include "platform/adnetworks/PlacementAdNetwork.h"
-#include "platform/render/SceneRenderer.h"
-#include "platform/physics/VehicleInput.h"
 #include "platform/adnetworks/VideoAdNetwork.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/VehicleInput.h"
+#include "platform/render/SceneRenderer.h"
 
 #include <imgui.h>
 #include <imgui_stdlib.h>

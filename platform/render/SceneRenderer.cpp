@@ -1,8 +1,8 @@
 #include "platform/render/SceneRenderer.h"
 
-#include "platform/graphics/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/graphics/Camera.h"
 #include "platform/graphics/ParticleEffect.h"
 #include "platform/graphics/Renderers.h"
 

@@ -1,11 +1,11 @@
 #include "platform/render/Window.h"
 
 #include "platform/audio/AudioSystem.h"
-#include "platform/graphics/Camera.h"
 #include "platform/core/Engine.h"
-#include "platform/render/HudRenderer.h"
-#include "platform/input/Input.h"
 #include "platform/core/Log.h"
+#include "platform/graphics/Camera.h"
+#include "platform/input/Input.h"
+#include "platform/render/HudRenderer.h"
 #include "platform/render/SceneRenderer.h"
 
 #include <SDL.h>

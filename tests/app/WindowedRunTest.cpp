@@ -1,8 +1,8 @@
 // The real game in a real window: `errands --screenshot` under Xvfb with Mesa's software renderer, and the PNG it
 // writes read back to check that the picture shows what the scene says, where the scene says.
 #include "platform/core/Device.h"
-#include "platform/render/HudRenderer.h"
 #include "platform/core/PrefsStore.h"
+#include "platform/render/HudRenderer.h"
 #include "platform/render/SceneRenderer.h"
 #include "support/TempDir.h"
 

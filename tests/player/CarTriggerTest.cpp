@@ -3,8 +3,8 @@
 #include "platform/graphics/Camera.h"
 #include "platform/input/Input.h"
 #include "platform/physics/RigidBody.h"
-#include "platform/ui/UiElements.h"
 #include "platform/physics/VehicleInput.h"
+#include "platform/ui/UiElements.h"
 #include "player/CarTrigger.h"
 #include "player/PlayerTypes.h"
 

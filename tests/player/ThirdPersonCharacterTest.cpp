@@ -1,8 +1,8 @@
 #include "support/EngineFixture.h"
 
 #include "platform/animation/Animator.h"
-#include "platform/physics/CharacterController.h"
 #include "platform/input/Input.h"
+#include "platform/physics/CharacterController.h"
 #include "platform/ui/UiElements.h"
 #include "player/PlayerTypes.h"
 #include "player/ThirdPersonCharacter.h"

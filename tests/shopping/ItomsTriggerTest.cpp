@@ -1,7 +1,7 @@
 #include "shopping/MarketScene.h"
 
-#include "platform/physics/Collider.h"
 #include "platform/graphics/ParticleEffect.h"
+#include "platform/physics/Collider.h"
 #include "shopping/ItomsTrigger.h"
 
 namespace errands::testing {

@@ -2,10 +2,10 @@
 
 #include "support/GameplayScene.h"
 
-#include "platform/input/Input.h"
 #include "platform/adnetworks/PlacementAdNetwork.h"
-#include "platform/ui/UiElements.h"
 #include "platform/adnetworks/VideoAdNetwork.h"
+#include "platform/input/Input.h"
+#include "platform/ui/UiElements.h"
 
 #include <string>
 #include <string_view>

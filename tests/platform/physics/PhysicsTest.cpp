@@ -1,8 +1,8 @@
 #include "support/EngineFixture.h"
 
 #include "platform/graphics/Camera.h"
-#include "platform/physics/Collider.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 

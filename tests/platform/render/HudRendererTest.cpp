@@ -1,10 +1,10 @@
 // The HUD without a window: an ImGui context with no renderer behind it is enough to lay out, hit-test and click.
 #include "support/EngineFixture.h"
 
-#include "platform/render/HudRenderer.h"
-#include "platform/input/Input.h"
-#include "platform/ui/UiElements.h"
 #include "platform/adnetworks/VideoAdNetwork.h"
+#include "platform/input/Input.h"
+#include "platform/render/HudRenderer.h"
+#include "platform/ui/UiElements.h"
 
 #include <imgui.h>
 

@@ -2,8 +2,8 @@
 // events pushed into SDL's queue arrive as the player's would.
 #include "support/EngineFixture.h"
 
-#include "platform/render/HudRenderer.h"
 #include "platform/input/Input.h"
+#include "platform/render/HudRenderer.h"
 #include "platform/render/Window.h"
 
 #include <SDL.h>

@@ -153,15 +153,15 @@ TEST_F(CharacterSelectionTest, buyingABallEndsWithTheSonDancingAndTheMotherSentT
     seconds(1);
     EXPECT_TRUE(active("ShopUi/BallPnal")) << "a second after the entry";
 
-    click("ShopUi/BallPnal/Ball1");
+    press("ShopUi/BallPnal/Ball1");
     EXPECT_EQ(figures(), Names{"Football"});
     EXPECT_EQ(ballsOnDisplay(), (Names{"BasketBall", "RugbyBall", "TennisBall"}));
     EXPECT_TRUE(animatorOn("Football"));
-    click("ShopUi/BallPnal/Buy");
+    press("ShopUi/BallPnal/Buy");
     EXPECT_TRUE(active("ShopUi/BallMsgPnal"));
     EXPECT_FALSE(active("ShopUi/BallPnal"));
 
-    click("ShopUi/BallMsgPnal/Yes");
+    press("ShopUi/BallMsgPnal/Yes");
     EXPECT_FALSE(active("ShopUi/BallMsgPnal"));
     EXPECT_TRUE(component<Animator>("DanceBoy").getBool("Happy"));
     seconds(1.9f);
@@ -193,8 +193,8 @@ TEST_F(CharacterSelectionTest, selectGuardsItsIndexAndShowsOnlyTheLastChosenFigu
     selection().Select(0);
     EXPECT_EQ(figures(), Names{"NoBall"}) << "Select(0) at the start does nothing";
 
-    click("ShopUi/BallPnal/Ball2");
-    click("ShopUi/BallPnal/Ball3");
+    press("ShopUi/BallPnal/Ball2");
+    press("ShopUi/BallPnal/Ball3");
     EXPECT_EQ(figures(), Names{"Rugby"});
     EXPECT_EQ(ballsOnDisplay(), (Names{"FootBall", "TennisBall"})) << "the basketball stays off the display";
     EXPECT_TRUE(animatorOn("Basketball"));
@@ -207,15 +207,15 @@ TEST_F(CharacterSelectionTest, selectGuardsItsIndexAndShowsOnlyTheLastChosenFigu
         EXPECT_EQ(selection().selectedIndex(), 3) << ignored;
     }
 
-    click("ShopUi/BallPnal/Buy");
-    click("ShopUi/BallMsgPnal/No");
+    press("ShopUi/BallPnal/Buy");
+    press("ShopUi/BallMsgPnal/No");
     EXPECT_TRUE(figures().empty()) << "no figure after no, the first one included";
     EXPECT_EQ(ballsOnDisplay(), allBalls);
     EXPECT_TRUE(active("ShopUi/BallPnal"));
     EXPECT_FALSE(active("ShopUi/BallMsgPnal"));
     EXPECT_TRUE(animatorOn("Rugby")) << "an animator once on stays on";
 
-    click("ShopUi/BallPnal/Ball4");
+    press("ShopUi/BallPnal/Ball4");
     EXPECT_EQ(figures(), Names{"Tennis"});
     EXPECT_EQ(ballsOnDisplay(), (Names{"FootBall", "BasketBall", "RugbyBall"}));
 }
@@ -243,8 +243,8 @@ TEST_F(CharacterSelectionTest, theLongWayBackFromTheDanceTakesFifteenSecondsAndD
     startSportsShop();
     walkIn();
     seconds(1.1f);
-    click("ShopUi/BallPnal/Ball3");
-    click("ShopUi/WatchDance");
+    press("ShopUi/BallPnal/Ball3");
+    press("ShopUi/WatchDance");
     seconds(14.9f);
     EXPECT_FALSE(active("Mother"));
     EXPECT_FALSE(active("ATM"));

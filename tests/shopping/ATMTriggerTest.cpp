@@ -80,7 +80,7 @@ protected:
     }
     void type(const std::string& panel, const std::string& keys) {
         for (char k : keys) {
-            click("AtmUi/" + panel + "/K" + std::string(1, k));
+            press("AtmUi/" + panel + "/K" + std::string(1, k));
         }
     }
     bool insideAtm() { return active("AtmUi/ATMPanel"); }
@@ -91,7 +91,7 @@ protected:
     void passPin() {
         teleport({0, 0, 0});
         type("ATMPanel", "8052");
-        click("AtmUi/ATMPanel/Enter");
+        press("AtmUi/ATMPanel/Enter");
         seconds(1.1f);
         ASSERT_EQ(screen(), "AmontPnal");
     }
@@ -108,7 +108,7 @@ TEST_F(ATMTriggerTest, drawingCashFromWalkingUpToTheCompletionPanel) {
 
     type("ATMPanel", "8052");
     EXPECT_EQ(pinEntry(), "8052");
-    click("AtmUi/ATMPanel/Enter");
+    press("AtmUi/ATMPanel/Enter");
     seconds(0.9f);
     EXPECT_EQ(screen(), "ATMPanel") << "a second passes before the amount panel";
     seconds(0.2f);
@@ -116,11 +116,11 @@ TEST_F(ATMTriggerTest, drawingCashFromWalkingUpToTheCompletionPanel) {
     EXPECT_EQ(pinEntry(), "8052") << "the PIN entry stays as typed";
 
     type("AmontPnal", "1000");
-    click("AtmUi/AmontPnal/Enter");
+    press("AtmUi/AmontPnal/Enter");
     seconds(1.1f);
     EXPECT_EQ(screen(), "TransationCompletePnal");
 
-    click("AtmUi/TransationCompletePnal/Ok");
+    press("AtmUi/TransationCompletePnal/Ok");
     EXPECT_EQ(screen(), "");
     seconds(2.9f);
     EXPECT_EQ(GameManager::instance->runningTaskCount("Complete"), 0u);
@@ -172,9 +172,9 @@ TEST_F(ATMTriggerTest, onlyTheFourAmountsAsExactStringsAreAllowed) {
     const Case cases[] = {{"500", true}, {"1000", true},  {"1500", true},  {"2000", true}, {"0500", false},
                           {"50", false}, {"5000", false}, {"1001", false}, {"", false}};
     for (const auto& c : cases) {
-        click("AtmUi/AmontPnal/Clear");
+        press("AtmUi/AmontPnal/Clear");
         type("AmontPnal", c.typed);
-        click("AtmUi/AmontPnal/Enter");
+        press("AtmUi/AmontPnal/Enter");
         if (c.allowed) {
             EXPECT_EQ(screen(), "AmontPnal") << c.typed;
             seconds(1.1f);
@@ -185,7 +185,7 @@ TEST_F(ATMTriggerTest, onlyTheFourAmountsAsExactStringsAreAllowed) {
             EXPECT_EQ(screen(), "WrongAmountPnal") << c.typed;
             seconds(1.1f);
             EXPECT_EQ(screen(), "WrongAmountPnal") << c.typed;
-            click("AtmUi/WrongAmountPnal/Ok");
+            press("AtmUi/WrongAmountPnal/Ok");
             EXPECT_EQ(screen(), "AmontPnal") << c.typed;
             EXPECT_EQ(amountEntry(), c.typed) << "the refused entry stays as typed";
         }
@@ -196,28 +196,28 @@ TEST_F(ATMTriggerTest, aWrongPinIsKeptAfterOkUntilAFifthCharacterDiscardsIt) {
     startAtm();
     walkUp();
     type("ATMPanel", "123");
-    click("AtmUi/ATMPanel/Enter");
+    press("AtmUi/ATMPanel/Enter");
     EXPECT_EQ(screen(), "WrongPasswordPnal");
-    click("AtmUi/WrongPasswordPnal/Ok");
+    press("AtmUi/WrongPasswordPnal/Ok");
     EXPECT_EQ(screen(), "ATMPanel");
     EXPECT_EQ(pinEntry(), "123");
 
     type("ATMPanel", "4");
     EXPECT_EQ(pinEntry(), "1234") << "appended to the kept entry";
-    click("AtmUi/ATMPanel/Enter");
+    press("AtmUi/ATMPanel/Enter");
     EXPECT_EQ(screen(), "WrongPasswordPnal");
-    click("AtmUi/WrongPasswordPnal/Ok");
+    press("AtmUi/WrongPasswordPnal/Ok");
     type("ATMPanel", "5");
     frames(1);
     EXPECT_EQ(pinEntry(), "");
 
     // No lock-out: the right PIN still works, and cancel on the PIN panel only empties the entry.
     type("ATMPanel", "80");
-    click("AtmUi/ATMPanel/Cancel");
+    press("AtmUi/ATMPanel/Cancel");
     EXPECT_EQ(pinEntry(), "");
     EXPECT_EQ(screen(), "ATMPanel");
     type("ATMPanel", "8052");
-    click("AtmUi/ATMPanel/Enter");
+    press("AtmUi/ATMPanel/Enter");
     seconds(1.1f);
     EXPECT_EQ(screen(), "AmontPnal");
 }
@@ -226,14 +226,14 @@ TEST_F(ATMTriggerTest, cancelOnTheAmountPanelGoesBackToThePinPanelWithThePinStil
     startAtm();
     passPin();
     type("AmontPnal", "15");
-    click("AtmUi/AmontPnal/Cancel");
+    press("AtmUi/AmontPnal/Cancel");
     EXPECT_EQ(amountEntry(), "");
     EXPECT_EQ(screen(), "AmontPnal");
     seconds(1.1f);
     EXPECT_EQ(screen(), "ATMPanel");
     EXPECT_EQ(pinEntry(), "8052");
 
-    click("AtmUi/ATMPanel/Enter");
+    press("AtmUi/ATMPanel/Enter");
     seconds(1.1f);
     EXPECT_EQ(screen(), "AmontPnal") << "enter alone moves on again";
 }
@@ -242,7 +242,7 @@ TEST_F(ATMTriggerTest, leavingDuringTheWaitAfterTheRightPinStillOpensTheAmountPa
     startAtm();
     walkUp();
     type("ATMPanel", "8052");
-    click("AtmUi/ATMPanel/Enter");
+    press("AtmUi/ATMPanel/Enter");
     frames(10);
     teleport({0, 0, -10});
     EXPECT_EQ(screen(), "");
@@ -285,12 +285,12 @@ TEST_F(ATMTriggerTest, theHintTellsThePinTheMachineIsSetTo) {
 
     teleport({0, 0, 0});
     type("ATMPanel", "8052");
-    click("AtmUi/ATMPanel/Enter");
+    press("AtmUi/ATMPanel/Enter");
     EXPECT_EQ(screen(), "WrongPasswordPnal") << "the default no longer opens this machine";
-    click("AtmUi/WrongPasswordPnal/Ok");
-    click("AtmUi/ATMPanel/Clear");
+    press("AtmUi/WrongPasswordPnal/Ok");
+    press("AtmUi/ATMPanel/Clear");
     type("ATMPanel", "4711");
-    click("AtmUi/ATMPanel/Enter");
+    press("AtmUi/ATMPanel/Enter");
     seconds(1.1f);
     EXPECT_EQ(screen(), "AmontPnal");
 }

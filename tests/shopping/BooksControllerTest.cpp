@@ -89,7 +89,7 @@ TEST_F(BooksControllerTest, eachCategoryButtonOpensItsPanelWithTheBackButton) {
         for (const char* p : kCategories) {
             object(std::string("BooksUi/") + p).setActive(false);
         }
-        click(std::string("BooksUi/Menu/") + buttons[c]);
+        press(std::string("BooksUi/Menu/") + buttons[c]);
         EXPECT_EQ(openPanels(), (Panels{kCategories[c], "Back"})) << buttons[c];
     }
 }
@@ -98,8 +98,8 @@ TEST_F(BooksControllerTest, pickingABookPlacesHerAtTheShelfAndCompletesTheActivi
     startBooks();
     walkUp();
     EXPECT_EQ(openPanels(), Panels{"Menu"});
-    click("BooksUi/Menu/SportPannel");
-    click("BooksUi/SportsPanel/Book3");
+    press("BooksUi/Menu/SportPannel");
+    press("BooksUi/SportsPanel/Book3");
 
     EXPECT_TRUE(component<Animator>("Mother").getBool("Pick"));
     // The spot's local pose, copied as her local pose, wherever the shop stands.
@@ -129,11 +129,11 @@ TEST_F(BooksControllerTest, pickingABookPlacesHerAtTheShelfAndCompletesTheActivi
 TEST_F(BooksControllerTest, leavingTheShelfWithACategoryOpenStillLetsHerPickABook) {
     startBooks();
     walkUp();
-    click("BooksUi/Menu/HistoricalPanel");
+    press("BooksUi/Menu/HistoricalPanel");
     ASSERT_TRUE(walkUntil(-1, [&] { return !active("BooksUi/Back"); }));
     EXPECT_EQ(openPanels(), Panels{"Historypanel"});
 
-    click("BooksUi/Historypanel/Book5");
+    press("BooksUi/Historypanel/Book5");
     EXPECT_TRUE(active("Books/B5"));
     seconds(2.1f);
     EXPECT_TRUE(openPanels().empty());
@@ -144,7 +144,7 @@ TEST_F(BooksControllerTest, leavingTheShelfWithACategoryOpenStillLetsHerPickABoo
 TEST_F(BooksControllerTest, aBookIndexOutsideTheBooksIsRefusedWithAnErrorAndChangesNothing) {
     startBooks();
     walkUp();
-    click("BooksUi/Menu/ComPanel");
+    press("BooksUi/Menu/ComPanel");
     const Vec3 standing = mother().position();
     auto& shelf = component<BooksController>("Shelf");
     for (const std::int32_t bad : {kBooks, -1}) {

@@ -1,4 +1,4 @@
-#include "shopping/MarketScene.h"
+#include "support/ShopScene.h"
 
 #include "platform/animation/Animator.h"
 
@@ -6,7 +6,7 @@ namespace errands::testing {
 namespace {
 
 // A bottle stand at z = 3 with its own pick button; the pick swaps the standing bottle for the taken one.
-class BottlePickerTriggerTest : public MarketFixture {
+class BottlePickerTriggerTest : public ShopFixture {
 protected:
     void startStand() {
         auto calls = [](const std::string& op) {

@@ -155,7 +155,7 @@ TEST_F(ClothesManagerTest, walkingInOpensTheClothPanelAfterFourSecondsForEachEnt
 TEST_F(ClothesManagerTest, aClothSwapsAtTheAnimationsChangePointWithABurstAndAFeedbackEffect) {
     startClothes();
     openPanel();
-    click("ClothesUi/Materials/Cloth2");
+    press("ClothesUi/Materials/Cloth2");
     ASSERT_EQ(bursts().size(), 1u);
     // One unit along world z from the animation object, which faces along +x, and turned like it.
     EXPECT_TRUE(nearlyEqual(bursts()[0]->position(), {3, 0, 6}, 1e-4f));
@@ -174,7 +174,7 @@ TEST_F(ClothesManagerTest, aClothSwapsAtTheAnimationsChangePointWithABurstAndAFe
     frames(1);
     EXPECT_EQ(changer().currentState(), "Idle");
 
-    click("ClothesUi/Materials/Cloth4");
+    press("ClothesUi/Materials/Cloth4");
     seconds(1.1f);
     EXPECT_EQ(worn(), "Yellow");
     EXPECT_EQ(bursts().size(), 2u) << "the bursts stay";
@@ -192,9 +192,9 @@ TEST_F(ClothesManagerTest, twoQuickPressesMakeTwoBurstsButApplyOnlyTheSecondMate
             }
         }
     };
-    click("ClothesUi/Materials/Cloth1");
+    press("ClothesUi/Materials/Cloth1");
     watch(12);
-    click("ClothesUi/Materials/Cloth3");
+    press("ClothesUi/Materials/Cloth3");
     watch(120);
     EXPECT_EQ(bursts().size(), 2u);
     EXPECT_EQ(seen, (std::vector<std::string>{"Arrival", "Green"}));
@@ -215,7 +215,7 @@ TEST_F(ClothesManagerTest, theFeedbackIsDrawnAnewOnEveryChange) {
                 object("Feedback").child(k)->getComponent<ParticleEffect>()->stop();
                 object("Feedback").child(k)->getComponent<AudioSource>()->stop();
             }
-            click("ClothesUi/Materials/Cloth" + std::to_string(1 + i % 4));
+            press("ClothesUi/Materials/Cloth" + std::to_string(1 + i % 4));
             seconds(0.55f);
             const auto playing = feedbackPlaying();
             ASSERT_EQ(playing.size(), 1u);
@@ -229,14 +229,14 @@ TEST_F(ClothesManagerTest, theFeedbackIsDrawnAnewOnEveryChange) {
 TEST_F(ClothesManagerTest, buyingBeforeAnyClothCompletesWithTheClothesSheArrivedIn) {
     startClothes();
     openPanel();
-    click("ClothesUi/Materials/Buy");
+    press("ClothesUi/Materials/Buy");
     EXPECT_TRUE(active("ClothesUi/Message"));
-    click("ClothesUi/Message/No");
+    press("ClothesUi/Message/No");
     EXPECT_FALSE(active("ClothesUi/Message"));
     EXPECT_TRUE(active("ClothesUi/Materials"));
 
-    click("ClothesUi/Materials/Buy");
-    click("ClothesUi/Message/Yes");
+    press("ClothesUi/Materials/Buy");
+    press("ClothesUi/Message/Yes");
     EXPECT_TRUE(component<Animator>("Girl").getBool("Buy"));
     EXPECT_FALSE(active("ClothesUi/Message"));
     EXPECT_FALSE(active("ClothesUi/Materials"));
@@ -270,7 +270,7 @@ TEST_F(ClothesManagerTest, aClothIndexOutsideTheMaterialsIsRefusedWithAnError) {
 TEST_F(ClothesManagerTest, withNoFeedbackEffectsTheChangeStillHappensAndTheFaultIsLogged) {
     startClothes(0);
     openPanel();
-    click("ClothesUi/Materials/Cloth3");
+    press("ClothesUi/Materials/Cloth3");
     seconds(1.1f);
     EXPECT_EQ(worn(), "Green");
     ASSERT_EQ(errors().size(), 1u);

@@ -1,4 +1,4 @@
-#include "shopping/MarketScene.h"
+#include "support/ShopScene.h"
 
 #include "platform/animation/Animator.h"
 #include "platform/physics/RigidBody.h"
@@ -10,7 +10,7 @@ namespace {
 
 // A crate held kinematic on a high board, picked and dropped through its own buttons; and, for comparison, a
 // shelf item taken with the trolley.
-class ItomsTest : public MarketFixture {
+class ItomsTest : public ShopFixture {
 protected:
     void startStore() {
         json crate = {{"name", "Crate"},

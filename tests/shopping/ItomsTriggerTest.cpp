@@ -1,4 +1,4 @@
-#include "shopping/MarketScene.h"
+#include "support/ShopScene.h"
 
 #include "platform/graphics/ParticleEffect.h"
 #include "platform/physics/Collider.h"
@@ -9,7 +9,7 @@ namespace {
 
 // The trolley parked at z = 2; two shelf items whose volumes overlap between z = 5.3 and 5.5: she enters A's
 // volume at z = 4.2, B's at 5.0 while still in A's, and leaves A's at 5.8.
-class ItomsTriggerTest : public MarketFixture {
+class ItomsTriggerTest : public ShopFixture {
 protected:
     void startShop() {
         startMarket(json::array({trolley(2, {basketCopy("A"), basketCopy("B")}),

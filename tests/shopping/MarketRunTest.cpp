@@ -1,4 +1,4 @@
-#include "shopping/MarketScene.h"
+#include "support/ShopScene.h"
 
 #include "platform/animation/Animator.h"
 #include "shopping/ItomsTrigger.h"
@@ -9,7 +9,7 @@ namespace {
 // One errand through the market as a player walks it: from the entrance to the trolley, with it along the shelf
 // (milk at z = 6, bread at z = 10), each item picked and dropped into the trolley, and the trolley left at the
 // checkout. The scene's events move the objectives on.
-class MarketRunTest : public MarketFixture {};
+class MarketRunTest : public ShopFixture {};
 
 TEST_F(MarketRunTest, fromTheEntranceWithTheTrolleyToTheShelvesAndTheGoodsIntoItsBasket) {
     auto objective = [](const std::string& name, bool on) {

@@ -1,4 +1,4 @@
-#include "shopping/MarketScene.h"
+#include "support/ShopScene.h"
 
 #include "platform/animation/Animator.h"
 #include "shopping/ObjectTrigger.h"
@@ -7,7 +7,7 @@ namespace errands::testing {
 namespace {
 
 // A fridge at z = 3 whose doors open while the mother stands in front of it.
-class ObjectTriggerTest : public MarketFixture {
+class ObjectTriggerTest : public ShopFixture {
 protected:
     void startFridge() {
         startMarket(json::array({

@@ -1,4 +1,4 @@
-#include "shopping/MarketScene.h"
+#include "support/ShopScene.h"
 
 #include "platform/animation/Animator.h"
 #include "player/ThirdPersonCharacter.h"
@@ -8,7 +8,7 @@ namespace errands::testing {
 namespace {
 
 // The trolley parked at z = 2, turned 35°; a shelf item at z = 6.
-class TrollyCollidersTest : public MarketFixture {
+class TrollyCollidersTest : public ShopFixture {
 protected:
     void startAisle() {
         startMarket(json::array({trolley(2, {basketCopy("A")}), shelf({shelfItem("A", 6), goods("A", 6)})}));

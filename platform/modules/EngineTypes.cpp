@@ -5,9 +5,9 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/graphics/Camera.h"
-#include "platform/graphics/FollowCamera.h"
 #include "platform/graphics/ParticleEffect.h"
 #include "platform/graphics/Renderers.h"
+#include "platform/physics/FollowCamera.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/UiElements.h"
 

@@ -33,6 +33,54 @@ std::optional<RaycastHit> PhysicsWorld::Impl::raycast(Vec3 origin, Vec3 directio
     return hit;
 }
 
+namespace {
+// The closest solid hit of a sweep, passing through the colliders of one object and its children.
+struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+    const SceneObject* ignore;
+    SweepCallback(const btVector3& from, const btVector3& to, const SceneObject* ignored)
+        : ClosestConvexResultCallback(from, to), ignore(ignored) {}
+    Collider* hitCollider = nullptr;
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        Collider* c = colliderOf(r.m_hitCollisionObject->getCollisionShape(), child);
+        if (!c || (ignore && (&c->object() == ignore || c->object().isDescendantOf(*ignore)))) {
+            return 1;
+        }
+        hitCollider = c;
+        return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+};
+} // namespace
+
+std::optional<RaycastHit> PhysicsWorld::Impl::sphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance,
+                                                         const SceneObject* ignore) {
+    flush();
+    const Vec3 dir = direction.normalized();
+    if (dir.length() < 0.5f || !(maxDistance > 0) || !std::isfinite(maxDistance) || !(radius > 0)) {
+        return std::nullopt;
+    }
+    btSphereShape sphere(radius);
+    btTransform from;
+    from.setIdentity();
+    from.setOrigin(toBt(origin));
+    btTransform to;
+    to.setIdentity();
+    to.setOrigin(toBt(origin + dir * maxDistance));
+    SweepCallback callback(from.getOrigin(), to.getOrigin(), ignore);
+    callback.m_collisionFilterGroup = kQuery;
+    callback.m_collisionFilterMask = kStatic | kBody;
+    world.convexSweepTest(&sphere, from, to, callback);
+    if (!callback.hasHit() || !callback.hitCollider) {
+        return std::nullopt;
+    }
+    RaycastHit hit;
+    hit.collider = callback.hitCollider;
+    hit.point = fromBt(callback.m_hitPointWorld);
+    hit.normal = fromBt(callback.m_hitNormalWorld.normalized());
+    hit.distance = callback.m_closestHitFraction * maxDistance;
+    return hit;
+}
+
 void PhysicsWorld::Impl::pointerPass(PhysicsWorld& self) {
     pointerOver.reset();
     Input* input = engine.system<Input>();
@@ -69,6 +117,11 @@ std::optional<RaycastHit> PhysicsWorld::raycastFromCamera(const Camera& camera, 
                                                           TriggerQuery triggers) {
     const Ray ray = camera.viewportPointToRay(viewport);
     return impl_->raycast(ray.origin, ray.direction, maxDistance < 0 ? camera.farClip : maxDistance, triggers);
+}
+
+std::optional<RaycastHit> PhysicsWorld::sphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance,
+                                                   const SceneObject* ignore) {
+    return impl_->sphereCast(origin, radius, direction, maxDistance, ignore);
 }
 
 Collider* PhysicsWorld::pointerOverCollider() const {

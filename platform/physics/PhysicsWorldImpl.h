@@ -373,6 +373,8 @@ struct PhysicsWorld::Impl {
     // ---- queries
 
     std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance, TriggerQuery triggers);
+    std::optional<RaycastHit> sphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance,
+                                         const SceneObject* ignore);
 
     void pointerPass(PhysicsWorld& self);
 

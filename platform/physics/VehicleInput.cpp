@@ -4,6 +4,9 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Vehicle.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace errands {
 
 Vehicle* VehicleInput::target() const {
@@ -14,20 +17,45 @@ Vehicle* VehicleInput::target() const {
 }
 
 void VehicleInput::update() {
-    if (Vehicle* v = target()) {
-        const Input& input = engine().ensureSystem<Input>();
-        v->setControls(input.axis("Throttle"), input.axis("Steering"), 0);
+    Vehicle* v = target();
+    if (!v) {
+        return;
     }
+    const Input& input = engine().ensureSystem<Input>();
+    const float dt = engine().time().deltaTime();
+    const float wanted = input.axis("Steering");
+    // Toward the centre (or across it) the wheel comes back fast; away from it, it turns in gradually.
+    const bool returning = std::fabs(wanted) < std::fabs(steer_) || wanted * steer_ < 0;
+    const float rate = (returning ? returnRate : steerRate) * dt;
+    steer_ = std::fabs(wanted - steer_) <= rate ? wanted : steer_ + std::copysign(rate, wanted - steer_);
+
+    const float speed = v->forwardSpeed();
+    const float soften = softSpeed > 0 ? 1 / (1 + std::fabs(speed) / softSpeed) : 1;
+
+    const float pedal = input.axis("Throttle");
+    float throttle = pedal;
+    float brake = 0;
+    if (pedal * speed < 0 && std::fabs(speed) > brakeBelow) {
+        // Against the way it rolls: the brake, as hard as the pedal is pressed.
+        throttle = 0;
+        brake = std::fabs(pedal);
+    }
+    v->setControls(throttle, steer_ * soften, brake);
 }
 
 void VehicleInput::onDisable() {
+    steer_ = 0;
     if (Vehicle* v = target()) {
         v->setControls(0, 0, 1);
     }
 }
 
 void VehicleInput::describe(TypeBuilder<VehicleInput>& t) {
-    t.field("vehicle", &VehicleInput::vehicle);
+    t.field("vehicle", &VehicleInput::vehicle)
+        .field("steerRate", &VehicleInput::steerRate)
+        .field("returnRate", &VehicleInput::returnRate)
+        .field("softSpeed", &VehicleInput::softSpeed)
+        .field("brakeBelow", &VehicleInput::brakeBelow);
 }
 
 } // namespace errands

@@ -3,6 +3,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/physics/Collider.h"
 
 namespace errands {
 
@@ -11,17 +12,31 @@ class Vehicle;
 // The player's hands on a car: while enabled, each frame it reads the "Throttle" and "Steering" axes and drives
 // the vehicle (`vehicle`, or the Vehicle on the same object). Disabling it takes the hands off: throttle and
 // steering 0, brake on.
+//
+// Hands, not switches: the wheel turns toward the steering axis at steerRate per second and back to the centre
+// at returnRate (so a tap on a key turns the car a little and a held key turns it fully in 1 / steerRate s), and
+// less the faster the car goes (at softSpeed m/s half the lock). Throttle against the way the car is rolling
+// brakes; once it has (nearly) stopped, the same key reverses or drives on.
 class VehicleInput : public Component {
 public:
     Ref<Vehicle> vehicle;
+    NonNegative steerRate = 2.5f;  // of full lock per second, turning in
+    NonNegative returnRate = 5;    // of full lock per second, back to the centre
+    NonNegative softSpeed = 12;    // m/s at which the lock is halved; 0 keeps the full lock at any speed
+    NonNegative brakeBelow = 0.8f; // m/s under which the throttle against the motion reverses instead
 
     Vehicle* target() const;
+    // The wheel's position now, -1..1 before the softening by speed.
+    float steering() const { return steer_; }
 
     static void describe(TypeBuilder<VehicleInput>& t);
 
 protected:
     void update() override;
     void onDisable() override;
+
+private:
+    float steer_ = 0;
 };
 
 } // namespace errands

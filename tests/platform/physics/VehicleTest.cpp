@@ -5,6 +5,8 @@
 #include "platform/physics/Vehicle.h"
 #include "platform/physics/VehicleInput.h"
 
+#include <cmath>
+
 namespace errands::testing {
 namespace {
 
@@ -25,6 +27,18 @@ protected:
         frames(60); // settle on the suspension
     }
     SceneObject& car() { return object("Car"); }
+    float heading() { return std::atan2(car().forward().x, car().forward().z) * 57.2957795f; }
+    // Hands on the wheel, full throttle until the car rolls at `speed`, then off the throttle.
+    void driveUpTo(float speed) {
+        component<Vehicle>("Car").maxBrakeForce = 1500; // the family car's brakes
+        component<VehicleInput>("Car").setEnabled(true);
+        input().setAxis("Throttle", 1);
+        for (int i = 0; i < 60 * 20 && component<Vehicle>("Car").forwardSpeed() < speed; ++i) {
+            frames(1);
+        }
+        ASSERT_GE(component<Vehicle>("Car").forwardSpeed(), speed);
+        input().setAxis("Throttle", 0);
+    }
     Input& input() { return engine.ensureSystem<Input>(); }
 };
 
@@ -67,6 +81,60 @@ TEST_F(VehicleTest, steeringRightTurnsTheCarTowardPlusX) {
     frames(120);
     EXPECT_GT(car().position().x, 1.0f);
     EXPECT_GT(car().forward().x, 0.3f);
+}
+
+TEST_F(VehicleTest, aTapOnTheSteeringKeyTurnsTheCarALittleAndAHeldOneFullyWithinHalfASecond) {
+    loadRoad();
+    driveUpTo(10);
+    const float before = heading();
+    input().setAxis("Steering", 1);
+    frames(6); // a 0.1 s tap
+    input().setAxis("Steering", 0);
+    frames(120);
+    const float turned = std::fabs(heading() - before);
+    EXPECT_LE(turned, 15.0f);
+    EXPECT_GT(turned, 0.2f) << "a tap must still steer";
+
+    auto& hands = component<VehicleInput>("Car");
+    input().setAxis("Steering", -1);
+    frames(30);
+    EXPECT_FLOAT_EQ(hands.steering(), -1.0f) << "not at full lock after 0.5 s";
+    input().setAxis("Steering", 0);
+    frames(15);
+    EXPECT_FLOAT_EQ(hands.steering(), 0.0f) << "the wheel is not back in the centre 0.25 s after the key";
+}
+
+TEST_F(VehicleTest, steeringIsSofterAtHigherSpeed) {
+    loadRoad();
+    auto& vehicle = component<Vehicle>("Car");
+    component<VehicleInput>("Car").setEnabled(true);
+    input().setAxis("Steering", 1);
+    frames(40);
+    const float atRest = vehicle.steering();
+    input().setAxis("Steering", 0);
+    frames(20);
+    driveUpTo(12);
+    input().setAxis("Steering", 1);
+    frames(40);
+    EXPECT_NEAR(atRest, 1.0f, 0.05f);
+    EXPECT_LT(vehicle.steering(), 0.7f * atRest);
+    EXPECT_GT(vehicle.steering(), 0.2f);
+}
+
+TEST_F(VehicleTest, downBrakesTheRollingCarToAStopAndThenReverses) {
+    loadRoad();
+    driveUpTo(10);
+    const float from = car().position().z;
+    input().setAxis("Throttle", -1);
+    int frame = 0;
+    while (component<Vehicle>("Car").forwardSpeed() > 0.1f && frame < 60 * 10) {
+        frames(1);
+        ++frame;
+    }
+    EXPECT_LT(frame, 60 * 3) << "took too long to stop";
+    EXPECT_LT(car().position().z - from, 15.0f) << "stopping distance from 10 m/s";
+    frames(120);
+    EXPECT_LT(component<Vehicle>("Car").forwardSpeed(), -0.5f) << "held, down reverses once stopped";
 }
 
 TEST_F(VehicleTest, aKinematicChassisHoldsTheCarStillAndDrivingResumesAfter) {

@@ -1,8 +1,9 @@
 #include "support/EngineFixture.h"
 
 #include "platform/graphics/Camera.h"
-#include "platform/graphics/FollowCamera.h"
 #include "platform/input/Input.h"
+#include "platform/physics/FollowCamera.h"
+#include "platform/physics/PhysicsWorld.h"
 
 #include <cmath>
 
@@ -76,6 +77,28 @@ TEST_F(FollowCameraTest, aChaseCameraSwingsRoundBehindTheWayTheTargetFacesAtItsO
     EXPECT_NEAR(yaw(eye()), 90, 0.5f);
     // Behind her again: 6 m back along -x, 5 m up.
     EXPECT_TRUE(nearlyEqual(eye().position(), object("Mother").position() + Vec3{-6, 5, 0}, 1e-3f));
+}
+
+TEST_F(FollowCameraTest, aWallBetweenTheCameraAndHerPullsTheCameraInFrontOfItAndItEasesBackOnceItIsGone) {
+    // A wall 3 m behind her (south), taller than the camera stands: the offset spot is on its far side.
+    loadStreet(
+        R"({"name": "Wall", "position": [2, 5, 0], "components": [{"type": "BoxCollider", "size": [20, 10, 0.4]}]},
+        {"name": "Eye", "components": [{"type": "Camera"},
+        {"type": "FollowCamera", "target": "Mother", "offset": [0, 4, -8], "lookHeight": 1.2, "followSpeed": 3,
+         "clearance": 0.3}]})");
+    frames(2);
+    const Vec3 look = object("Mother").position() + Vec3{0, 1.2f, 0};
+    EXPECT_GT(eye().position().z, 0.2f) << "still behind the wall";
+    EXPECT_LT(eye().position().z, object("Mother").position().z);
+    auto& physics = engine.ensureSystem<PhysicsWorld>();
+    const Vec3 toHer = look - eye().position();
+    const auto hit = physics.raycast(eye().position(), toHer, toHer.length());
+    EXPECT_TRUE(!hit || &hit->collider->object() == &object("Mother")) << "something hides her";
+
+    // Her own capsule and the ground below do not pull the camera in.
+    engine.destroy(object("Wall"));
+    frames(180);
+    EXPECT_TRUE(nearlyEqual(eye().position(), object("Mother").position() + Vec3{0, 4, -8}, 0.05f));
 }
 
 } // namespace

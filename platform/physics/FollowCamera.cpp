@@ -1,7 +1,8 @@
-#include "platform/graphics/FollowCamera.h"
+#include "platform/physics/FollowCamera.h"
 
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +24,7 @@ float wrap180(float degrees) {
 void FollowCamera::snap() {
     const SceneObject* t = target.get();
     yaw_ = followYaw > 0 && t ? yawOf(*t) : 0;
+    distance_ = -1;
     place(1);
 }
 
@@ -45,10 +47,25 @@ void FollowCamera::place(float blend) {
     if (!t || t->isDestroyed()) {
         return;
     }
-    const Vec3 goal = t->position() + Quat::angleAxis(yaw_, Vec3::up()) * offset;
-    const Vec3 from = object().position();
-    object().setPosition(from + (goal - from) * blend);
-    const Vec3 look = t->position() + Vec3{0, lookHeight, 0} - object().position();
+    const Vec3 lookAt = t->position() + Vec3{0, lookHeight, 0};
+    Vec3 goal = t->position() + Quat::angleAxis(yaw_, Vec3::up()) * offset;
+    float reach = Vec3::distance(goal, lookAt);
+    if (clearance > 0 && reach > 1e-3f) {
+        // The farthest the camera may stand along the line from the look point out to its spot.
+        const Vec3 out = (goal - lookAt) / reach;
+        if (const auto hit = engine().ensureSystem<PhysicsWorld>().sphereCast(lookAt, clearance, out, reach, t)) {
+            reach = std::max(std::min(hit->distance, reach), std::min<float>(minDistance, reach));
+        }
+        // In at once when something is in the way, back out at the follow speed (or at once).
+        const float from = distance_ < 0 ? reach : distance_;
+        distance_ = reach < from ? reach : from + (reach - from) * blend;
+        goal = lookAt + out * distance_;
+        object().setPosition(goal);
+    } else {
+        const Vec3 from = object().position();
+        object().setPosition(from + (goal - from) * blend);
+    }
+    const Vec3 look = lookAt - object().position();
     if (look.length() > 1e-4f) {
         object().setRotation(Quat::lookRotation(look.normalized()));
     }
@@ -60,6 +77,8 @@ void FollowCamera::describe(TypeBuilder<FollowCamera>& t) {
         .field("lookHeight", &FollowCamera::lookHeight)
         .field("followSpeed", &FollowCamera::followSpeed)
         .field("followYaw", &FollowCamera::followYaw)
+        .field("clearance", &FollowCamera::clearance)
+        .field("minDistance", &FollowCamera::minDistance)
         .op("Snap", &FollowCamera::snap);
 }
 

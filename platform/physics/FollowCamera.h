@@ -13,6 +13,11 @@ namespace errands {
 // to the camera's yaw, keep their meaning while the figure turns; otherwise the yaw swings round behind the way
 // the target faces, at most followYaw degrees per second (a chase camera). Runs in the update pass, after physics
 // has moved the target.
+//
+// With a clearance, nothing solid stays between the camera and the target: a sphere of that radius is swept from
+// the look point out to the camera's spot, and the camera stands where it would first touch a wall, a sign or a
+// shelf (the target's own colliders and characters do not count), easing back out once the view is clear.
+// It lives with the physics because it asks the physics world; the renderer only needs Camera.
 class FollowCamera : public Component {
 public:
     Ref<SceneObject> target;
@@ -22,6 +27,10 @@ public:
     NonNegative followSpeed = 0;
     // Degrees per second the camera swings round behind the target; 0 keeps the yaw at 0.
     NonNegative followYaw = 0;
+    // Radius of the swept sphere that keeps walls out of the view; 0 leaves the camera on its offset.
+    NonNegative clearance = 0;
+    // Never closer to the look point than this, pulled in or not.
+    NonNegative minDistance = 1;
 
     // Puts the object on its spot at once (also done whenever the component is enabled).
     void snap();
@@ -35,7 +44,8 @@ protected:
 private:
     void place(float blend);
 
-    float yaw_ = 0; // degrees
+    float yaw_ = 0;       // degrees
+    float distance_ = -1; // from the look point, as last placed; -1: not yet placed
 };
 
 } // namespace errands

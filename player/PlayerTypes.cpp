@@ -5,6 +5,7 @@
 #include "player/BallPurchase.h"
 #include "player/CarTrigger.h"
 #include "player/CharacterSelection.h"
+#include "player/FallRescue.h"
 #include "player/ParticleDestroyer.h"
 #include "player/Rotator.h"
 #include "player/ThirdPersonCharacter.h"
@@ -25,6 +26,7 @@ void registerPlayerTypes(TypeRegistry& registry) {
     registry.add<ParticleDestroyer>("ParticleDestroyer");
     registry.add<ThirdPersonCharacter>("ThirdPersonCharacter");
     registry.add<CarTrigger>("CarTrigger");
+    registry.add<FallRescue>("FallRescue");
     registry.add<CharacterSelection>("CharacterSelection");
     registry.add<BallPurchase>("BallPurchase");
     registry.add<BallMsgPnalEvents>("BallMsgPnalEvents");

@@ -1,0 +1,104 @@
+#include "player/FallRescue.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/Vehicle.h"
+#include "platform/ui/UiElements.h"
+
+#include <cmath>
+
+namespace errands {
+
+namespace {
+float yawOf(const SceneObject& o) {
+    const Vec3 f = o.forward();
+    return std::atan2(f.x, f.z) * 57.2957795f;
+}
+} // namespace
+
+void FallRescue::update() {
+    check();
+    if (noticeLeft_ > 0) {
+        noticeLeft_ -= engine().time().unscaledDeltaTime();
+        if (noticeLeft_ <= 0) {
+            if (SceneObject* n = notice.get()) {
+                n->setActive(false);
+            }
+        }
+    }
+}
+
+bool FallRescue::standing(SceneObject& o) const {
+    // Firmly: with ground straight under its middle, not hanging over an edge it is about to slide off.
+    auto& physics = engine().ensureSystem<PhysicsWorld>();
+    for (const Vec3 side : {Vec3{0.3f, 0, 0}, Vec3{-0.3f, 0, 0}, Vec3{0, 0, 0.3f}, Vec3{0, 0, -0.3f}}) {
+        if (!physics.sphereCast(o.position() + side + Vec3{0, 0.5f, 0}, 0.05f, Vec3{0, -1, 0}, 2.5f, &o)) {
+            return false;
+        }
+    }
+    if (const auto* character = o.getComponent<CharacterController>()) {
+        return character->isGrounded();
+    }
+    if (const auto* vehicle = o.getComponent<Vehicle>()) {
+        // A car counts as on the road only on its wheels, upright.
+        return vehicle->wheelsOnGround() >= 3 && o.up().y > 0.9f;
+    }
+    return true;
+}
+
+void FallRescue::check() {
+    spots_.resize(watched.size());
+    for (std::size_t i = 0; i < watched.size(); ++i) {
+        SceneObject* o = watched[i].get();
+        if (!o || o->isDestroyed() || !o->activeInHierarchy()) {
+            continue;
+        }
+        Spot& spot = spots_[i];
+        if (o->position().y < fallHeight) {
+            if (spot.known) {
+                rescue(*o, spot);
+            } else if (!spot.warned) {
+                spot.warned = true;
+                Log::warning("FallRescue: \"" + o->name() + "\" fell before it ever stood on the ground");
+            }
+        } else if (standing(*o)) {
+            spot.known = true;
+            spot.position = o->position();
+            spot.yaw = yawOf(*o);
+        }
+    }
+}
+
+void FallRescue::rescue(SceneObject& o, const Spot& spot) {
+    o.setPosition(spot.position + Vec3{0, dropHeight, 0});
+    o.setRotation(Quat::angleAxis(spot.yaw, Vec3::up()));
+    if (auto* body = o.getComponent<RigidBody>()) {
+        body->setVelocity({});
+        body->setAngularVelocity({});
+    }
+    ++rescues_;
+    Log::info("\"" + o.name() + "\" fell off the map and is back on the ground");
+    if (SceneObject* n = notice.get()) {
+        if (auto* label = n->getComponent<TextLabel>()) {
+            label->text = message;
+        }
+        n->setActive(true);
+        noticeLeft_ = noticeSeconds;
+    }
+}
+
+void FallRescue::describe(TypeBuilder<FallRescue>& t) {
+    t.field("watched", &FallRescue::watched)
+        .field("fallHeight", &FallRescue::fallHeight)
+        .field("dropHeight", &FallRescue::dropHeight)
+        .field("notice", &FallRescue::notice)
+        .field("message", &FallRescue::message)
+        .field("noticeSeconds", &FallRescue::noticeSeconds)
+        .op("Check", &FallRescue::check);
+}
+
+} // namespace errands

@@ -12,10 +12,12 @@
 #include "activities/DialogueManager.h"
 #include "activities/DoorsTrigger.h"
 #include "activities/Env_Activate.h"
+#include "activities/GuideArrow.h"
 #include "activities/KitchenCollider.h"
 #include "activities/ParticalControllers.h"
 #include "activities/PetrolPampCarTriger.h"
 #include "activities/ReceptionCollider.h"
+#include "activities/StepMarker.h"
 #include "activities/TimelineController.h"
 #include "activities/TimelineEvents.h"
 #include "activities/TimelineManager.h"
@@ -34,6 +36,8 @@ void registerActivityTypes(TypeRegistry& registry) {
     registry.add<WayPointContainer>("WayPointContainer");
     registry.add<TimelineManager>("TimelineManager");
     registry.add<ArrowController>("ArrowController");
+    registry.add<GuideArrow>("GuideArrow");
+    registry.add<StepMarker>("StepMarker");
     registry.add<CARRRRRRRR>("CARRRRRRRR");
     registry.add<CarTriggerEnterMarket>("CarTriggerEnterMarket");
     registry.add<CinemaDoorOpen>("CinemaDoorOpen");

@@ -1,10 +1,12 @@
 #include "app/Autoplay.h"
 
+#include "activities/StepMarker.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/graphics/Camera.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
 #include "platform/ui/UiElements.h"
 
 #include <algorithm>
@@ -38,6 +40,52 @@ std::string text(const nlohmann::json& step, const char* key) {
     return it != step.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
+// How far inside a place's trigger box counts as there.
+constexpr float kInside = 0.8f;
+
+// Where a walk heads for, across the ground: the target's position, or, for a step's place (a trigger box with a
+// marker), the nearest point of the box a little inside its edge (so the middle of the box need not be walkable).
+Vec3 goalFor(const SceneObject& target, Vec3 from) {
+    bool marked = false;
+    for (int i = 0; i < target.childCount() && !marked; ++i) {
+        marked = target.child(i)->getComponent<StepMarker>() != nullptr;
+    }
+    for (auto* box : marked ? target.getComponents<BoxCollider>() : std::vector<BoxCollider*>{}) {
+        if (!box->isTrigger || !box->enabled()) {
+            continue;
+        }
+        const Vec3 centre = flat(target.transformPoint(box->center));
+        const Vec3 scale = target.lossyScale();
+        const float hx = std::max(0.05f, std::fabs(box->size.x * scale.x) * 0.5f - kInside);
+        const float hz = std::max(0.05f, std::fabs(box->size.z * scale.z) * 0.5f - kInside);
+        return {std::clamp(from.x, centre.x - hx, centre.x + hx), 0, std::clamp(from.z, centre.z - hz, centre.z + hz)};
+    }
+    return flat(target.position());
+}
+
+// A key, not a stick: -1, 0 or 1 (pressed past about 22 degrees off the axis).
+float key(float v) {
+    return v > 0.38f ? 1.0f : v < -0.38f ? -1.0f : 0.0f;
+}
+
+Vec3 turned(Vec3 v, float degrees) {
+    const float a = degrees / kRadToDeg;
+    return {v.x * std::cos(a) + v.z * std::sin(a), 0, -v.x * std::sin(a) + v.z * std::cos(a)};
+}
+
+// The marker showing on a place: a live StepMarker on it or under it (two levels down), or nullptr.
+StepMarker* markerOn(SceneObject& o, int depth = 0) {
+    if (auto* m = o.getComponent<StepMarker>(); m && m->isActiveAndEnabled()) {
+        return m;
+    }
+    for (int i = 0; depth < 2 && i < o.childCount(); ++i) {
+        if (StepMarker* m = markerOn(*o.child(i), depth + 1)) {
+            return m;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 Autoplay::Autoplay(Engine& engine, nlohmann::json script, AutoplayPlan plan, Report report)
@@ -47,6 +95,7 @@ Autoplay::Autoplay(Engine& engine, nlohmann::json script, AutoplayPlan plan, Rep
     player_ = text(script_, "player");
     car_ = text(script_, "car");
     activities_ = text(script_, "activities");
+    random_.seed(plan_.seed);
 }
 
 std::optional<nlohmann::json> Autoplay::loadScript(const std::filesystem::path& file, std::string& error) {
@@ -213,8 +262,12 @@ void Autoplay::runStep(const nlohmann::json& step, const std::string& where, std
     } else if (step.contains("wait")) {
         const double until = engine_.time().time() + number(step, "wait", 0);
         waitUntil([&] { return engine_.time().time() >= until; }, doing, timeout + number(step, "wait", 0));
+    } else if (step.contains("walk") && plan_.sloppy) {
+        sloppyWalk(text(step, "walk"), doing, timeout);
     } else if (step.contains("walk")) {
         walk(text(step, "walk"), number(step, "within", 0.8f), doing, timeout);
+    } else if (step.contains("drive") && plan_.sloppy) {
+        sloppyDrive(text(step, "drive"), number(step, "speed", 9), step.value("stop", false), doing, timeout);
     } else if (step.contains("drive")) {
         drive(text(step, "drive"), number(step, "within", 3), number(step, "speed", 9), step.value("stop", false),
               doing, timeout);
@@ -296,7 +349,7 @@ void Autoplay::walk(const std::string& path, float within, const std::string& do
         SceneObject& player = find(player_, doing);
         SceneObject& target = find(path, doing);
         const Vec3 from = flat(player.position());
-        const Vec3 to = flat(target.position());
+        const Vec3 to = goalFor(target, from);
         const float distance = Vec3::distance(from, to);
         // There: close enough, or the place has done its part (a zone that switches itself off), or the game has
         // taken her off the street (a cutscene, a shop's own camera).
@@ -321,7 +374,7 @@ void Autoplay::walk(const std::string& path, float within, const std::string& do
                 right = {forward.z, 0, -forward.x};
             }
         }
-        const Vec3 direction = (to - from) / distance;
+        const Vec3 direction = (to - from) / std::max(distance, 1e-3f);
         // Easing off close to the spot keeps her from stepping past it.
         const float stick = std::clamp(distance / 1.5f, 0.35f, 1.0f);
         input.setAxis("Vertical", Vec3::dot(direction, forward) * stick);
@@ -384,7 +437,168 @@ void Autoplay::drive(const std::string& path, float within, float speed, bool st
     frame(doing);
 }
 
+Autoplay::Aim Autoplay::sloppyAim(SceneObject& target) {
+    if (StepMarker* marker = markerOn(target)) {
+        // Anywhere within a metre of the ring's edge.
+        float radius = marker->radius;
+        if (const SceneObject* ring = marker->object().findChild("Ring"); ring && radius <= 0) {
+            radius = std::fabs(ring->lossyScale().x) * 0.5f;
+        }
+        std::uniform_real_distribution<float> stop(std::max(0.0f, radius - 1), radius + 1);
+        return {&marker->object(), stop(random_)};
+    }
+    // No marker: the place the way leads through (a doorway, the car), give or take.
+    std::uniform_real_distribution<float> stop(0.4f, 1.0f);
+    return {&target, stop(random_)};
+}
+
+float Autoplay::headingNoise() {
+    if (engine_.time().time() >= noiseUntil_) {
+        noise_ = std::uniform_real_distribution<float>(-20, 20)(random_);
+        noiseUntil_ = engine_.time().time() + std::uniform_real_distribution<float>(1, 2)(random_);
+    }
+    return noise_;
+}
+
+void Autoplay::pressDelayed(float a, float b, const char* axisA, const char* axisB) {
+    // What it decides now reaches the keys a reaction time later.
+    const auto lag = static_cast<std::size_t>(std::lround(0.25f / frameSeconds_));
+    pressed_.emplace_back(a, b);
+    if (pressed_.size() > lag) {
+        Input& input = engine_.ensureSystem<Input>();
+        input.setAxis(axisA, pressed_.front().first);
+        input.setAxis(axisB, pressed_.front().second);
+        pressed_.pop_front();
+    }
+}
+
+void Autoplay::sloppyWalk(const std::string& path, const std::string& doing, float timeout) {
+    const double until = engine_.time().time() + timeout;
+    waitUntil([&] { return find(path, doing).activeInHierarchy() && find(player_, doing).activeInHierarchy(); }, doing,
+              timeout);
+    const Aim aim = sloppyAim(find(path, doing));
+    Ref<SceneObject> aimed(aim.object);
+    std::deque<Vec3> trail; // where she was in the last second
+    double sidestepUntil = -1;
+    float sidestep = 0;
+    const auto second = static_cast<std::size_t>(std::lround(1 / frameSeconds_));
+    while (true) {
+        SceneObject& player = find(player_, doing);
+        SceneObject& target = find(path, doing);
+        SceneObject* at = aimed.get();
+        // The place has done its part, its marker went away, or the game took her off the street.
+        if (!target.activeInHierarchy() || !player.activeInHierarchy() || !at || !at->activeInHierarchy()) {
+            break;
+        }
+        const Vec3 from = flat(player.position());
+        const Vec3 to = flat(at->position());
+        const float distance = Vec3::distance(from, to);
+        const bool wants = distance > aim.stopAt;
+        trail.push_back(from);
+        if (trail.size() > second) {
+            trail.pop_front();
+        }
+        const bool still = trail.size() == second && Vec3::distance(trail.front(), from) < 0.15f;
+        const bool keysUp =
+            std::all_of(pressed_.begin(), pressed_.end(), [](const auto& p) { return p.first == 0 && p.second == 0; });
+        if ((!wants && keysUp && still) || (wants && still && distance <= aim.stopAt + 2.5f)) {
+            break; // stopped near it, or walked into what stands at it (a counter, the fridge, the car)
+        }
+        if (wants && still && engine_.time().time() >= sidestepUntil) {
+            // Caught on a corner far from it: back off sideways for a moment, then try again.
+            sidestep = std::uniform_real_distribution<float>(0, 1)(random_) < 0.5f ? 120.0f : -120.0f;
+            sidestepUntil = engine_.time().time() + 0.8;
+            trail.clear();
+        }
+        if (engine_.time().time() > until) {
+            releaseControls();
+            throw Stuck{doing + " for " + formatSeconds(timeout) + " s of game time, " + formatSeconds(distance) +
+                        " m away"};
+        }
+        float vertical = 0;
+        float horizontal = 0;
+        if (wants) {
+            Vec3 forward = Vec3::forward();
+            Vec3 right = Vec3::right();
+            if (const Camera* camera = Camera::main(engine_)) {
+                Vec3 f = flat(camera->object().forward());
+                if (f.length() < 1e-4f) {
+                    f = flat(camera->object().up());
+                }
+                if (f.length() > 1e-4f) {
+                    forward = f.normalized();
+                    right = {forward.z, 0, -forward.x};
+                }
+            }
+            const float off = engine_.time().time() < sidestepUntil ? sidestep : headingNoise();
+            const Vec3 direction = turned((to - from) / distance, off);
+            vertical = key(Vec3::dot(direction, forward));
+            horizontal = key(Vec3::dot(direction, right));
+        }
+        pressDelayed(vertical, horizontal, "Vertical", "Horizontal");
+        frame(doing);
+    }
+    releaseControls();
+    frame(doing);
+}
+
+void Autoplay::sloppyDrive(const std::string& path, float speed, bool stop, const std::string& doing, float timeout) {
+    const double until = engine_.time().time() + timeout;
+    waitUntil([&] { return find(path, doing).activeInHierarchy(); }, doing, timeout);
+    const Aim aim = sloppyAim(find(path, doing));
+    Ref<SceneObject> aimed(aim.object);
+    Vec3 last = flat(find(car_, doing).position());
+    bool arrived = false;
+    while (true) {
+        SceneObject& car = find(car_, doing);
+        SceneObject& target = find(path, doing);
+        SceneObject* at = aimed.get();
+        const Vec3 here = flat(car.position());
+        Vec3 heading = flat(car.forward());
+        heading = heading.length() > 1e-4f ? heading.normalized() : Vec3::forward();
+        const float moving = Vec3::dot(here - last, heading) / frameSeconds_;
+        last = here;
+        const Vec3 to = at ? flat(at->position()) : here;
+        const float distance = Vec3::distance(here, to);
+        // A waypoint passed or a car park that has seen the car switches itself (and its marker) off.
+        arrived = arrived || distance <= aim.stopAt || !target.activeInHierarchy() || !at || !at->activeInHierarchy();
+        const bool keysUp =
+            std::all_of(pressed_.begin(), pressed_.end(), [](const auto& p) { return p.first <= 0 && p.second == 0; });
+        if (arrived && (!stop || (std::fabs(moving) < 0.3f && keysUp))) {
+            break;
+        }
+        if (engine_.time().time() > until) {
+            releaseControls();
+            throw Stuck{doing + " for " + formatSeconds(timeout) + " s of game time, " + formatSeconds(distance) +
+                        " m away"};
+        }
+        float throttle = 0;
+        float steering = 0;
+        if (arrived) {
+            throttle = moving > 0.3f ? -1.0f : 0.0f; // down brakes
+        } else {
+            const Vec3 direction = turned((to - here) / std::max(distance, 1e-3f), headingNoise() * 0.5f);
+            const float angle =
+                std::atan2(Vec3::cross(heading, direction).y, Vec3::dot(heading, direction)) * kRadToDeg;
+            steering = angle > 6 ? 1.0f : angle < -6 ? -1.0f : 0.0f;
+            float wanted = std::min(speed, 2.0f + 0.5f * distance);
+            if (std::fabs(angle) > 40) {
+                wanted = std::min(wanted, 4.0f);
+            }
+            if (stop) {
+                wanted = std::min(wanted, std::sqrt(2.0f * 2.0f * std::max(0.0f, distance - aim.stopAt)) + 0.5f);
+            }
+            throttle = moving < wanted - 0.8f ? 1.0f : moving > wanted + 1.0f ? -1.0f : 0.0f;
+        }
+        pressDelayed(throttle, steering, "Throttle", "Steering");
+        frame(doing);
+    }
+    releaseControls();
+    frame(doing);
+}
+
 void Autoplay::releaseControls() {
+    pressed_.clear();
     Input& input = engine_.ensureSystem<Input>();
     for (const char* axis : {"Horizontal", "Vertical", "Throttle", "Steering"}) {
         input.setAxis(axis, 0);

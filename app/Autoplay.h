@@ -5,10 +5,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,6 +25,8 @@ struct AutoplayPlan {
     std::set<int> skip;           // activities given up through the skip button
     std::set<int> failFirst;      // timed activities first left to run out, then restarted and played
     std::optional<int> stopAfter; // the last activity to play; by default it plays to the end
+    bool sloppy = false;          // plays as a careless person (see Autoplay)
+    unsigned seed = 1;            // what the carelessness draws from
 };
 
 // Plays the game as a player would, headless: only through input — the walking and driving axes, clicks on UI
@@ -46,7 +50,16 @@ struct AutoplayPlan {
 //   {"drive": "path", "within": 3, "speed": 9, "stop": true}  drives the car there with the driving axes, until
 //                                         that close or the place switches itself off ("stop": then brakes)
 // and may carry "timeout" (game seconds, default 90). Each activity must be over within "activitySeconds" of game
-// time, or the run stops, naming the step it was stuck on.
+// time, or the run stops, naming the step it was stuck on. A place with a trigger box counts as reached a little
+// inside the box's edge, so its middle need not be walkable (the milk inside the fridge).
+//
+// Sloppy (plan.sloppy), it plays as a careless person would. It heads for what the screen shows — the marker
+// standing on the step's place (a StepMarker on or under the script's place), or the script's place where there
+// is none (a doorway, the car) — and stops anywhere within 1 m of the marker's ring (drawn uniformly); its heading
+// is off by up to 20 degrees (drawn again every second or two), everything it does comes 0.25 s after what it saw,
+// and it presses keys rather than holding exact stick values: each walking and driving axis is -1, 0 or 1. When
+// it walks into something (a counter, a fridge) close to the place, it takes that as there. Everything it draws
+// comes from plan.seed.
 class Autoplay {
 public:
     using Report = std::function<void(const std::string& line)>;
@@ -97,6 +110,16 @@ private:
     void walk(const std::string& path, float within, const std::string& doing, float timeout);
     void drive(const std::string& path, float within, float speed, bool stop, const std::string& doing, float timeout);
     void releaseControls();
+    // The sloppy player's pieces.
+    struct Aim {
+        SceneObject* object = nullptr; // where it heads
+        float stopAt = 0;              // metres from its centre, across the ground
+    };
+    Aim sloppyAim(SceneObject& target);
+    float headingNoise();
+    void pressDelayed(float a, float b, const char* axisA, const char* axisB);
+    void sloppyWalk(const std::string& path, const std::string& doing, float timeout);
+    void sloppyDrive(const std::string& path, float speed, bool stop, const std::string& doing, float timeout);
     SceneObject& find(const std::string& path, const std::string& doing) const;
     static std::string describe(const nlohmann::json& step);
     std::string activityName(int k) const;
@@ -117,6 +140,10 @@ private:
     Ref<SceneObject> container_;     // the activity container of the gameplay scene last seen starting
     std::vector<Result> results_;
     std::string failure_;
+    std::mt19937 random_;
+    float noise_ = 0;                             // degrees, the current heading error
+    double noiseUntil_ = -1;                      // game time it is drawn again
+    std::deque<std::pair<float, float>> pressed_; // what was decided in the last frames, applied 0.25 s late
 };
 
 } // namespace errands

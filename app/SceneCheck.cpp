@@ -7,6 +7,7 @@
 #include "activities/Cutscene.h"
 #include "activities/Dialogue.h"
 #include "activities/DialogueManager.h"
+#include "activities/StepMarker.h"
 #include "activities/TimelineController.h"
 #include "activities/TimelineManager.h"
 #include "activities/WayPointContainer.h"
@@ -20,6 +21,7 @@
 #include "platform/core/SceneEvent.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/graphics/ParticleEffect.h"
+#include "platform/graphics/Renderers.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/VehicleInput.h"
@@ -36,6 +38,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <set>
 
@@ -50,6 +53,60 @@ const std::set<std::string> kTriggerComponents = {
     "WayPointsONOFF", "ParticalControllers", "ItomsTrigger",        "BottlePickerTrigger",
     "ObjectTrigger",  "TrollyColliders",     "ATMTrigger",          "BooksController",
     "ClothesManager", "CarTrigger",          "BallPurchase"};
+
+// Components whose trigger volume starts a step of an errand: places the player has to find and reach.
+const std::set<std::string> kStepComponents = {"TriggerEvent",    "ReceptionCollider",   "PetrolPampCarTriger",
+                                               "KitchenCollider", "CinemaDoorOpen",      "CarTriggerEnterMarket",
+                                               "ItomsTrigger",    "BottlePickerTrigger", "ATMTrigger",
+                                               "BooksController", "ClothesManager",      "BallPurchase"};
+
+// How far past the edges of what it is about a step's trigger volume must reach, across the ground.
+constexpr float kStepReach = 1.5f;
+// How far off the centre of what it is about a step's volume may sit, across the ground.
+constexpr float kStepOffCentre = 0.25f;
+
+struct Bounds {
+    Vec3 min{1e30f, 1e30f, 1e30f};
+    Vec3 max{-1e30f, -1e30f, -1e30f};
+    bool empty() const { return min.x > max.x; }
+    void add(Vec3 p) {
+        min = {std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z)};
+        max = {std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z)};
+    }
+    Vec3 centre() const { return (min + max) * 0.5f; }
+};
+
+// What the player sees of an object: the world box round the shapes drawn by it and its children.
+void addMeshBounds(const SceneObject& o, Bounds& b) {
+    if (o.getComponent<MeshRenderer>()) {
+        for (int i = 0; i < 8; ++i) {
+            b.add(o.transformPoint({i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f}));
+        }
+    }
+    for (int i = 0; i < o.childCount(); ++i) {
+        addMeshBounds(*o.child(i), b);
+    }
+}
+
+// The world box of the object's trigger box volume (box triggers only), or empty bounds.
+Bounds triggerBounds(const SceneObject& o) {
+    Bounds b;
+    for (auto* box : o.getComponents<BoxCollider>()) {
+        if (box->isTrigger) {
+            const Vec3 h = Vec3(box->size) * 0.5f;
+            for (int i = 0; i < 8; ++i) {
+                b.add(o.transformPoint(box->center + Vec3{i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z}));
+            }
+        }
+    }
+    return b;
+}
+
+std::string metres(float m) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", m);
+    return text;
+}
 
 void forEachObject(const SceneObject& o, const std::function<void(const SceneObject&)>& f) {
     f(o);
@@ -245,6 +302,43 @@ void SceneCheck::lookOver(const std::string& scene, const StagedScene& staged,
         }
         if (auto* b = o.getComponent<Button>(); b && b->onClick.calls().empty() && !codeBound.count(b)) {
             fault(o, "the button's click calls nothing");
+        }
+        const bool startsStep = std::any_of(o.components().begin(), o.components().end(),
+                                            [](const auto& c) { return kStepComponents.count(c->type().name) > 0; });
+        if (startsStep && hasTriggerVolume(o)) {
+            const StepMarker* marker = nullptr;
+            for (int i = 0; i < o.childCount() && !marker; ++i) {
+                marker = o.child(i)->getComponent<StepMarker>();
+            }
+            const Bounds zone = triggerBounds(o);
+            Bounds target;
+            if (marker && marker->about) {
+                addMeshBounds(*marker->about, target);
+            }
+            if (!marker) {
+                fault(o, "this step's trigger volume has no marker (a child with a StepMarker) to show it");
+            } else if (!marker->about) {
+                fault(o, "the marker of this step's trigger volume does not say what the place is about");
+            } else if (target.empty()) {
+                fault(o, "what this step is about (\"" + marker->about->path() + "\") shows nothing to reach");
+            } else if (zone.empty()) {
+                fault(o, "this step's trigger volume is not a box");
+            } else {
+                const float reach = std::min({target.min.x - zone.min.x, zone.max.x - target.max.x,
+                                              target.min.z - zone.min.z, zone.max.z - target.max.z});
+                if (reach < kStepReach - 1e-3f) {
+                    fault(o, "the trigger volume reaches only " + metres(reach) + " m past \"" + marker->about->path() +
+                                 "\" (at least " + metres(kStepReach) + " m)");
+                }
+                const Vec3 off = zone.centre() - target.centre();
+                if (std::hypot(off.x, off.z) > kStepOffCentre) {
+                    fault(o, "the trigger volume is " + metres(std::hypot(off.x, off.z)) + " m off the centre of \"" +
+                                 marker->about->path() + "\"");
+                }
+                if (zone.min.y > target.max.y || zone.max.y < target.min.y) {
+                    fault(o, "the trigger volume is above or below \"" + marker->about->path() + "\"");
+                }
+            }
         }
         if (auto* timer = o.getComponent<MyTimer>()) {
             if (timer->LevelTimes.size() < static_cast<std::size_t>(kActivities)) {

@@ -38,6 +38,8 @@ void usage() {
         "  --autoplay-skip K   ... skipping activity K (repeatable)\n"
         "  --autoplay-fail K   ... first letting timed activity K run out, then restarting it (repeatable)\n"
         "  --autoplay-last K   ... stopping after activity K\n"
+        "  --sloppy       ... as a careless player: heads for the markers it sees, stops anywhere near them,\n"
+        "                 taps the keys late and a little off (--seed N draws the carelessness, default 1)\n"
         "  --check-scenes load, look over and start every scene of the build; exit 1 on any problem");
     std::puts(errands::WindowedRun::usage());
 }
@@ -86,6 +88,17 @@ std::optional<Options> parse(int argc, char** argv) {
             } else {
                 o.plan.stopAfter = static_cast<int>(k);
             }
+        } else if (a == "--sloppy") {
+            o.autoplay = true;
+            o.plan.sloppy = true;
+        } else if (a == "--seed") {
+            const char* v = value();
+            char* end = nullptr;
+            const unsigned long seed = v ? std::strtoul(v, &end, 10) : 0;
+            if (!v || *end != '\0') {
+                return std::nullopt;
+            }
+            o.plan.seed = static_cast<unsigned>(seed);
         } else if (a == "--check-scenes") {
             o.checkScenes = true;
         } else if (o.run.readOption(argc, argv, i)) {

@@ -55,8 +55,10 @@ TEST_F(SceneCheckTest, eachKindOfFaultIsReportedNamingTheSceneAndTheObject) {
                                                       {"type": "MyTimer", "timerText": "T", "LevelTimes": [60, 60, 60]}]}]})",
          R"(Checked: object "T": MyTimer needs one time per activity (10), it has 3)"},
         {"an ATM whose PIN nobody tells",
-         R"({"objects": [{"name": "ATM", "components": [{"type": "BoxCollider", "isTrigger": true},
-                                                        {"type": "TextLabel", "rect": [0, 0, 0.1, 0.1]}, {"type": "ATMTrigger", "txt": "ATM"}]}]})",
+         R"({"objects": [{"name": "ATM", "components": [{"type": "BoxCollider", "isTrigger": true, "size": [4, 2, 4]},
+                                                        {"type": "TextLabel", "rect": [0, 0, 0.1, 0.1]}, {"type": "ATMTrigger", "txt": "ATM"}],
+                          "children": [{"name": "Machine", "components": [{"type": "MeshRenderer"}]},
+                                       {"name": "Marker", "components": [{"type": "StepMarker", "about": "ATM/Machine"}]}]}]})",
          R"(Checked: object "ATM": nothing tells the player this ATM's PIN)"},
         {"a component that fails as the scene starts",
          R"({"objects": [{"name": "Arrow", "components": [{"type": "pointer"}]}]})",
@@ -67,6 +69,46 @@ TEST_F(SceneCheckTest, eachKindOfFaultIsReportedNamingTheSceneAndTheObject) {
         const auto problems = check(c.scene);
         EXPECT_EQ(count(problems, c.expected), 1u) << joined(problems);
         EXPECT_EQ(problems.size(), 1u) << joined(problems);
+    }
+}
+
+TEST_F(SceneCheckTest, aStepsTriggerVolumeHasAMarkerAndReachesWellPastWhatItIsAbout) {
+    // A 1 m table at x = 10; the step's volume is a box around (x, 1, 0) of the given width and depth.
+    auto scene = [](float x, float width, float depth, const std::string& marker) {
+        return R"({"objects": [{"name": "Table", "position": [10, 0.5, 0], "components": [{"type": "MeshRenderer"}]},
+            {"name": "Zone", "position": [)" +
+               std::to_string(x) + R"(, 1, 0], "components": [{"type": "BoxCollider", "isTrigger": true, "size": [)" +
+               std::to_string(width) + ", 2, " + std::to_string(depth) + R"(]}, {"type": "TriggerEvent"}],
+             "children": [)" +
+               marker + "]}]}";
+    };
+    const std::string marker = R"({"name": "Marker", "components": [{"type": "StepMarker", "about": "Table"}]})";
+    struct Case {
+        const char* what;
+        std::string scene;
+        std::string expected; // "" for a clean scene
+    };
+    const std::vector<Case> cases = {
+        {"centred, reaching 1.5 m on every side", scene(10, 4, 4, marker), ""},
+        {"no marker", scene(10, 4, 4, ""),
+         R"(Checked: object "Zone": this step's trigger volume has no marker (a child with a StepMarker) to show it)"},
+        {"a marker that does not say what the place is about",
+         scene(10, 4, 4, R"({"name": "Marker", "components": [{"type": "StepMarker"}]})"),
+         R"(Checked: object "Zone": the marker of this step's trigger volume does not say what the place is about)"},
+        {"too tight on the depth", scene(10, 4, 2, marker),
+         R"(Checked: object "Zone": the trigger volume reaches only 0.50 m past "Table" (at least 1.50 m))"},
+        {"beside the table, not on it", scene(11, 6, 4, marker),
+         R"(Checked: object "Zone": the trigger volume is 1.00 m off the centre of "Table")"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto problems = check(c.scene);
+        if (c.expected.empty()) {
+            EXPECT_TRUE(problems.empty()) << joined(problems);
+        } else {
+            EXPECT_EQ(count(problems, c.expected), 1u) << joined(problems);
+            EXPECT_EQ(problems.size(), 1u) << joined(problems);
+        }
     }
 }
 

@@ -1,0 +1,54 @@
+#include "activities/GuideArrow.h"
+
+#include "activities/StepMarker.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+
+namespace errands {
+
+SceneObject* GuideArrow::currentTarget() const {
+    const SceneObject* p = player.get();
+    const SceneObject* c = car.get();
+    const bool driving = (!p || !p->activeInHierarchy()) && c && c->activeInHierarchy();
+    StepMarker* marker = driving ? StepMarker::current(engine(), true) : nullptr;
+    if (!marker) {
+        marker = StepMarker::current(engine());
+    }
+    return marker ? &marker->object() : nullptr;
+}
+
+void GuideArrow::update() {
+    SceneObject* model = object().findChild("Model");
+    SceneObject* target = currentTarget();
+    SceneObject* over = nullptr;
+    float above = height;
+    if (SceneObject* p = player.get(); p && p->activeInHierarchy()) {
+        over = p;
+    } else if (SceneObject* c = car.get(); c && c->activeInHierarchy()) {
+        over = c;
+        above = carHeight;
+    }
+    const bool shown = target && over;
+    if (model && model->activeSelf() != shown) {
+        model->setActive(shown);
+    }
+    if (!shown) {
+        return;
+    }
+    const Vec3 at = over->position() + Vec3{0, above, 0};
+    object().setPosition(at);
+    Vec3 to = target->position();
+    to.y = at.y; // level: it shows the way across the ground
+    if (Vec3::distance(to, at) > 0.05f) {
+        object().lookAt(to, Vec3::up());
+    }
+}
+
+void GuideArrow::describe(TypeBuilder<GuideArrow>& t) {
+    t.field("player", &GuideArrow::player)
+        .field("car", &GuideArrow::car)
+        .field("height", &GuideArrow::height)
+        .field("carHeight", &GuideArrow::carHeight);
+}
+
+} // namespace errands

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/physics/Collider.h"
+
+#include <vector>
+
+namespace errands {
+
+class Engine;
+
+// Stands on a place the player has to reach (a ring on the floor, a beam of light and a bobbing arrow above it)
+// while that place is the current step: it is a child of the step's trigger volume, so it is shown exactly while
+// the volume waits for her. The guide arrow points at the marker switched on last.
+//
+// `about` is the thing the place is about (the handbag, the TV, the car park's bay); the scene check holds the
+// trigger volume to reaching well past it. `radius` sizes the child "Ring" (0 leaves it as built); the child
+// "Arrow" bobs `bob` metres up and down.
+class StepMarker : public Component {
+public:
+    Ref<SceneObject> about;
+    NonNegative radius = 0;
+    NonNegative bob = 0.25f;
+    // A waypoint of a drive: while the car is driven and one is live, the arrow points at it before anything.
+    bool route = false;
+
+    // The engine's live marker switched on last (of the route markers only, when `route`), or nullptr.
+    static StepMarker* current(const Engine& engine, bool route = false);
+
+    static void describe(TypeBuilder<StepMarker>& t);
+
+protected:
+    void awake() override;
+    void onEnable() override;
+    void onDisable() override;
+    void update() override;
+
+private:
+    static std::vector<StepMarker*>& live();
+    float time_ = 0;
+    float arrowHeight_ = 0;
+};
+
+} // namespace errands

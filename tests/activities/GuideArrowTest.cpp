@@ -1,0 +1,114 @@
+#include "support/EngineFixture.h"
+
+#include "activities/ActivityTypes.h"
+#include "activities/GuideArrow.h"
+#include "activities/StepMarker.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+
+namespace errands::testing {
+namespace {
+
+using nlohmann::json;
+
+// The mother at the origin, the car 10 m east; two step places with their markers (switched off), a waypoint
+// marker of a drive, and the guide arrow over whoever is on the street.
+class GuideArrowTest : public EngineFixture {
+protected:
+    GuideArrowTest() {
+        registerActivityTypes(TypeRegistry::global());
+        auto place = [](const std::string& name, Vec3 at, bool route) {
+            json marker = {{"type", "StepMarker"}, {"radius", 1.5}, {"route", route}};
+            return json{
+                {"name", name},
+                {"active", false},
+                {"position", {at.x, at.y, at.z}},
+                {"children",
+                 {{{"name", "Marker"},
+                   {"components", {marker}},
+                   {"children",
+                    {{{"name", "Ring"}, {"scale", {1, 0.03, 1}}}, {{"name", "Arrow"}, {"position", {0, 3, 0}}}}}}}}};
+        };
+        json scene = {{"objects",
+                       {{{"name", "Mother"}},
+                        {{"name", "Car"}, {"position", {10, 0.9, 0}}},
+                        place("North", {0, 0, 20}, false),
+                        place("West", {-20, 0, 0}, false),
+                        place("Waypoint", {10, 0, -30}, true),
+                        {{"name", "Guide"},
+                         {"components", {{{"type", "GuideArrow"}, {"player", "Mother"}, {"car", "Car"}}}},
+                         {"children", {{{"name", "Model"}}}}}}}};
+        addScene("Street", scene.dump());
+        loadNow("Street");
+    }
+    // Where the arrow points across the ground, in degrees from +z toward +x.
+    float pointing() {
+        const Vec3 f = object("Guide").forward();
+        return std::atan2(f.x, f.z) * 57.2957795f;
+    }
+    bool shown() { return object("Guide/Model").activeSelf(); }
+};
+
+TEST_F(GuideArrowTest, itPointsAtTheMarkerSwitchedOnLastFromAboveHerAndHidesWithNoneToPointAt) {
+    frames(1);
+    EXPECT_FALSE(shown()) << "no step waits for her";
+
+    object("North").setActive(true);
+    frames(1);
+    ASSERT_TRUE(shown());
+    EXPECT_NEAR(pointing(), 0, 0.5f);
+    EXPECT_NEAR(object("Guide").position().y, component<GuideArrow>("Guide").height, 1e-3f) << "above her head";
+    EXPECT_EQ(component<GuideArrow>("Guide").currentTarget(), &object("North/Marker"));
+
+    object("West").setActive(true);
+    frames(1);
+    EXPECT_NEAR(pointing(), -90, 0.5f) << "the newer step";
+
+    object("West").setActive(false); // its zone saw her and switched itself off
+    frames(1);
+    EXPECT_NEAR(pointing(), 0, 0.5f) << "back to the step still waiting";
+
+    object("North").setActive(false);
+    frames(1);
+    EXPECT_FALSE(shown());
+    EXPECT_EQ(component<GuideArrow>("Guide").currentTarget(), nullptr);
+}
+
+TEST_F(GuideArrowTest, inTheCarItFloatsOverTheCarAndPointsAtTheRouteFirst) {
+    object("Waypoint").setActive(true);
+    object("North").setActive(true); // switched on after the route's waypoint
+    frames(1);
+    EXPECT_NEAR(pointing(), 0, 0.5f) << "on foot, the newest step";
+
+    object("Mother").setActive(false); // she got in
+    frames(1);
+    ASSERT_TRUE(shown());
+    const Vec3 at = object("Guide").position();
+    EXPECT_NEAR(at.x, 10, 1e-3f);
+    EXPECT_NEAR(at.y, 0.9f + component<GuideArrow>("Guide").carHeight, 1e-3f);
+    EXPECT_NEAR(pointing(), 180, 0.5f) << "the waypoint straight south of the car";
+
+    object("Waypoint").setActive(false); // passed
+    frames(1);
+    EXPECT_NEAR(pointing(), std::atan2(-10.0f, 20.0f) * 57.2957795f, 0.5f) << "then the step on foot";
+}
+
+TEST_F(GuideArrowTest, aMarkerSizesItsRingAndBobsItsArrow) {
+    object("North").setActive(true);
+    frames(1);
+    EXPECT_NEAR(object("North/Marker/Ring").localScale().x, 3.0f, 1e-4f); // radius 1.5
+    float low = 100;
+    float high = -100;
+    for (int i = 0; i < 120; ++i) {
+        frames(1);
+        low = std::min(low, object("North/Marker/Arrow").localPosition().y);
+        high = std::max(high, object("North/Marker/Arrow").localPosition().y);
+    }
+    EXPECT_NEAR(high - low, 2 * component<StepMarker>("North/Marker").bob, 0.05f);
+    EXPECT_NEAR((high + low) / 2, 3.0f, 0.05f);
+}
+
+} // namespace
+} // namespace errands::testing

@@ -25,6 +25,7 @@ void FollowCamera::snap() {
     const SceneObject* t = target.get();
     yaw_ = followYaw > 0 && t ? yawOf(*t) : 0;
     distance_ = -1;
+    lift_ = -1;
     place(1);
 }
 
@@ -51,15 +52,36 @@ void FollowCamera::place(float blend) {
     Vec3 goal = t->position() + Quat::angleAxis(yaw_, Vec3::up()) * offset;
     float reach = Vec3::distance(goal, lookAt);
     if (clearance > 0 && reach > 1e-3f) {
-        // The farthest the camera may stand along the line from the look point out to its spot.
+        // Blocked on its line, the camera first rises toward looking down on her (rooms have no ceilings), and
+        // stands where the steepest-needed line is clear; if none is, it pulls in along the clearest one.
+        PhysicsWorld& physics = engine().ensureSystem<PhysicsWorld>();
         const Vec3 out = (goal - lookAt) / reach;
-        if (const auto hit = engine().ensureSystem<PhysicsWorld>().sphereCast(lookAt, clearance, out, reach, t)) {
-            reach = std::max(std::min(hit->distance, reach), std::min<float>(minDistance, reach));
+        auto lifted = [&](float lift) { return (out * (1 - lift) + Vec3::up() * lift).normalized(); };
+        auto clearAlong = [&](Vec3 dir) {
+            const auto hit = physics.sphereCast(lookAt, clearance, dir, reach, t);
+            return hit ? std::min(hit->distance, reach) : reach;
+        };
+        float wantLift = 0;
+        float clearest = -1;
+        for (int i = 0; i <= kLiftSteps; ++i) {
+            const float lift = kMaxLift * static_cast<float>(i) / kLiftSteps;
+            const float clear = clearAlong(lifted(lift));
+            if (clear >= reach * 0.95f) {
+                wantLift = lift;
+                break;
+            }
+            if (clear > clearest + 0.05f) {
+                clearest = clear;
+                wantLift = lift;
+            }
         }
+        lift_ = lift_ < 0 ? wantLift : lift_ + (wantLift - lift_) * std::max(blend, 0.1f);
+        const Vec3 dir = lifted(lift_);
+        const float allowed = std::max(clearAlong(dir), std::min<float>(minDistance, reach));
         // In at once when something is in the way, back out at the follow speed (or at once).
-        const float from = distance_ < 0 ? reach : distance_;
-        distance_ = reach < from ? reach : from + (reach - from) * blend;
-        goal = lookAt + out * distance_;
+        const float from = distance_ < 0 ? allowed : distance_;
+        distance_ = allowed < from ? allowed : from + (allowed - from) * blend;
+        goal = lookAt + dir * distance_;
         object().setPosition(goal);
     } else {
         const Vec3 from = object().position();

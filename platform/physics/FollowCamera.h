@@ -15,8 +15,9 @@ namespace errands {
 // has moved the target.
 //
 // With a clearance, nothing solid stays between the camera and the target: a sphere of that radius is swept from
-// the look point out to the camera's spot, and the camera stands where it would first touch a wall, a sign or a
-// shelf (the target's own colliders and characters do not count), easing back out once the view is clear.
+// the look point out to the camera's spot; when a wall, a sign or a shelf is in the way the camera first rises
+// toward looking down on her (over the walls of a room), and failing that stands where the sphere would first touch
+// (the target's own colliders and characters do not count), easing back once the view is clear.
 // It lives with the physics because it asks the physics world; the renderer only needs Camera.
 class FollowCamera : public Component {
 public:
@@ -46,6 +47,9 @@ private:
 
     float yaw_ = 0;       // degrees
     float distance_ = -1; // from the look point, as last placed; -1: not yet placed
+    float lift_ = -1;     // 0: on the offset's line, 1: straight above her; -1: not yet placed
+    static constexpr int kLiftSteps = 4;
+    static constexpr float kMaxLift = 0.8f;
 };
 
 } // namespace errands

@@ -6,11 +6,18 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Task.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/graphics/Renderers.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace errands {
 
 // What the three tappable props share: a tap on the prop's collider, by a player standing near it, switches the
 // prop between open and closed and plays the matching animator state. There is no lock while an animation plays.
+// While the pointer is over the prop and she is near enough to tap it, the prop lights up (its shapes and their
+// children's drawn brighter), so a player can tell it reacts to a click.
 class TappableProp : public Component {
 public:
     // A tap counts only from below this distance between the player and the prop.
@@ -18,6 +25,8 @@ public:
 
     bool open = false;
     Ref<SceneObject> Player;
+
+    bool isLit() const { return !lit_.empty(); }
 
 protected:
     TappableProp(const char* openState, const char* closeState) : openState_(openState), closeState_(closeState) {}
@@ -29,14 +38,21 @@ protected:
     }
 
     void start() override;
+    void update() override;
+    void onDisable() override;
     void onPointerOver() override;
 
 private:
+    void light();
+    void unlight();
+
     Task opening();
     Task closing();
 
     const char* openState_;
     const char* closeState_;
+    std::vector<std::pair<Ref<MeshRenderer>, Color>> lit_; // each lit shape and its own colour
+    std::uint64_t overFrame_ = 0;                          // the last frame the pointer was over it
 };
 
 } // namespace errands

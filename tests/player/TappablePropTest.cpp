@@ -120,5 +120,25 @@ TEST_F(TappablePropTest, aPressWithThePointerOffThePropDoesNothing) {
     EXPECT_FALSE(prop().open);
 }
 
+TEST_F(TappablePropTest, thePropLightsUpWhileThePointerIsOverItWithinReachAndGoesBackAfter) {
+    loadProp(kProps[0], 3);
+    auto& mesh = object("Prop").addComponent<MeshRenderer>();
+    mesh.color = {0.2f, 0.3f, 0.4f, 1};
+    const Color own = mesh.color;
+    frames(1);
+    EXPECT_TRUE(prop().isLit());
+    EXPECT_GT(mesh.color.r, own.r);
+    EXPECT_GT(mesh.color.g, own.g);
+
+    input().setPointerPosition({0.02f, 0.02f}); // off the prop
+    frames(1);
+    EXPECT_FALSE(prop().isLit());
+    EXPECT_EQ(mesh.color, own);
+
+    loadProp(kProps[0], 15.5f); // out of reach: not offered
+    frames(2);
+    EXPECT_FALSE(prop().isLit());
+}
+
 } // namespace
 } // namespace errands::testing

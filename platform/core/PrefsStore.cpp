@@ -1,6 +1,7 @@
 #include "platform/core/PrefsStore.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/StoreSync.h"
 
 #include <sqlite3.h>
 
@@ -316,6 +317,7 @@ void PrefsStore::Impl::write(const fs::path& file, std::string_view key, const V
     sqlite3_clear_bindings(upsert);
 
     if (rc == SQLITE_DONE) {
+        syncStoreFiles();
         if (writesFailing) {
             writesFailing = false;
             Log::info("PrefsStore: saving to \"" + file.string() + "\" works again");

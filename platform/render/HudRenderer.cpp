@@ -557,20 +557,52 @@ void HudRenderer::drawOverlay() {
     ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(0, 0), io.DisplaySize, colorU32(kOverlayFill));
 }
 
+bool HudRenderer::joystickAt(float x, float y) const {
+    for (const auto& item : items_) {
+        if (item.kind == ItemKind::Joystick) {
+            const float r = item.width / 2;
+            const float dx = x - (item.x + r);
+            const float dy = y - (item.y + r);
+            return dx * dx + dy * dy <= r * r;
+        }
+    }
+    return false;
+}
+
+void HudRenderer::holdJoystick(float x, float y) {
+    stickFinger_ = true;
+    stickFingerX_ = x;
+    stickFingerY_ = y;
+}
+
+void HudRenderer::releaseJoystick() {
+    if (stickFinger_) {
+        stickFinger_ = false;
+        stickFingerLifted_ = true;
+    }
+}
+
 void HudRenderer::drawJoystick() {
     ImDrawList* list = ImGui::GetWindowDrawList();
     const float radius = 0.11f * canvas_.height;
     const ImVec2 centre(canvas_.x + 0.12f * canvas_.width, canvas_.y + 0.76f * canvas_.height);
     const ImGuiIO& io = ImGui::GetIO();
-    const float dx = io.MousePos.x - centre.x;
-    const float dy = io.MousePos.y - centre.y;
-    if (!joystickHeld_ && ImGui::IsMouseClicked(ImGuiMouseButton_Left) && dx * dx + dy * dy <= radius * radius) {
+    // A finger of its own, else the mouse (or the one finger SDL turns into the mouse).
+    const bool finger = stickFinger_ || stickFingerLifted_;
+    const float px = finger ? stickFingerX_ : io.MousePos.x;
+    const float py = finger ? stickFingerY_ : io.MousePos.y;
+    const bool down = finger ? stickFinger_ : ImGui::IsMouseDown(ImGuiMouseButton_Left);
+    const bool pressed = finger ? stickFinger_ && !joystickHeld_ : ImGui::IsMouseClicked(ImGuiMouseButton_Left);
+    stickFingerLifted_ = false;
+    const float dx = px - centre.x;
+    const float dy = py - centre.y;
+    if (!joystickHeld_ && pressed && (finger || dx * dx + dy * dy <= radius * radius)) {
         joystickHeld_ = true;
     }
     float x = 0, y = 0;
     Input& input = engine_.ensureSystem<Input>();
     if (joystickHeld_) {
-        if (ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
+        if (down) {
             x = dx / radius;
             y = dy / radius;
             const float length = std::sqrt(x * x + y * y);

@@ -78,6 +78,11 @@ public:
     // while it is held. By default it appears once a touch was seen, while something in the world can be steered.
     void setJoystickMode(JoystickMode mode) { joystickMode_ = mode; }
     void noteTouch() { touchSeen_ = true; }
+    // A finger of its own on the stick (so another finger can tap buttons meanwhile): where it is, in display
+    // points, while it is down; releaseJoystick() when it lifts. Without one the stick follows the mouse.
+    bool joystickAt(float x, float y) const;
+    void holdJoystick(float x, float y);
+    void releaseJoystick();
 
     void toggleFrameTime() { showFrameTime_ = !showFrameTime_; }
     bool frameTimeShown() const { return showFrameTime_; }
@@ -135,6 +140,9 @@ private:
     JoystickMode joystickMode_ = JoystickMode::AfterTouch;
     bool touchSeen_ = false;
     bool joystickHeld_ = false;
+    bool stickFinger_ = false;
+    bool stickFingerLifted_ = false;
+    float stickFingerX_ = 0, stickFingerY_ = 0;
     bool showFrameTime_ = false;
     float frameAverage_ = 0;
     int drawCalls_ = 0;

@@ -6,8 +6,7 @@
 #include "platform/graphics/ParticleEffect.h"
 #include "platform/graphics/Renderers.h"
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/glcorearb.h>
+#include "platform/render/Gl.h"
 
 #include <algorithm>
 #include <array>
@@ -203,7 +202,7 @@ MeshData quadMesh() {
     return m;
 }
 
-const char* kVertexShader = R"(#version 330 core
+const char* kVertexShader = ERRANDS_GLSL_VERSION R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uViewProjection;
@@ -216,7 +215,7 @@ void main() {
 }
 )";
 
-const char* kFragmentShader = R"(#version 330 core
+const char* kFragmentShader = ERRANDS_GLSL_VERSION R"(
 in vec3 vNormal;
 uniform vec4 uColor;
 uniform vec3 uToSun;

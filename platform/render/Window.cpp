@@ -7,11 +7,13 @@
 #include "platform/input/Input.h"
 #include "platform/render/HudRenderer.h"
 #include "platform/render/SceneRenderer.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/render/BrowserCanvas.h"
+#endif
 
 #include <SDL.h>
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/glcorearb.h>
+#include "platform/render/Gl.h"
 
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
@@ -101,6 +103,9 @@ Window::~Window() {
 }
 
 bool Window::displayNamed() {
+#ifdef __EMSCRIPTEN__
+    return true; // the page's canvas
+#endif
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (wayland && *wayland);
@@ -110,6 +115,9 @@ bool Window::open(const WindowOptions& options) {
     if (isOpen()) {
         return true;
     }
+    // Touches are handled finger by finger (see handle()), not as SDL's emulated mouse, nor the mouse as a finger.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
         Log::error(std::string("window: no video (") + SDL_GetError() + ")");
         return false;
@@ -120,9 +128,16 @@ bool Window::open(const WindowOptions& options) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    // WebGL 2.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_Window* window =
@@ -164,7 +179,7 @@ bool Window::open(const WindowOptions& options) {
     }
     ImGui::StyleColorsDark();
     ImGui_ImplSDL2_InitForOpenGL(window, context);
-    ImGui_ImplOpenGL3_Init("#version 330 core");
+    ImGui_ImplOpenGL3_Init(ERRANDS_IMGUI_GLSL_VERSION);
 
     scene_ = std::make_unique<SceneRenderer>();
     hud_ = std::make_unique<HudRenderer>(engine_);
@@ -238,6 +253,9 @@ void Window::pumpEvents() {
     if (!window_) {
         return;
     }
+#ifdef __EMSCRIPTEN__
+    BrowserCanvas::follow(sdlWindow(window_));
+#endif
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         ImGui_ImplSDL2_ProcessEvent(&event);
@@ -330,26 +348,61 @@ void Window::handle(const void* sdlEvent) {
             release();
         }
         break;
-    // The first finger down is the pointer until it lifts; the HUD sees touches as mouse clicks from SDL.
-    case SDL_FINGERDOWN:
+    // The first finger down is the pointer until it lifts. For the HUD, a finger that lands on the touch stick
+    // holds it, and the first other finger is the HUD's mouse, so one can walk and tap a button at once.
+    case SDL_FINGERDOWN: {
         hud_->noteTouch();
+        const auto id = static_cast<long long>(e.tfinger.fingerId);
+        const float x = e.tfinger.x * static_cast<float>(w);
+        const float y = e.tfinger.y * static_cast<float>(h);
+        if (stickFinger_ < 0 && hud_->joystickAt(x, y)) {
+            stickFinger_ = id;
+            hud_->holdJoystick(x, y);
+        } else if (hudFinger_ < 0) {
+            hudFinger_ = id;
+            hudFingerX_ = x;
+            hudFingerY_ = y;
+            hudFingerDown_ = true;
+            hudFingerTapped_ = true;
+        }
         if (primaryFinger_ < 0) {
-            primaryFinger_ = static_cast<long long>(e.tfinger.fingerId);
+            primaryFinger_ = id;
             input.setPointerPosition({e.tfinger.x, e.tfinger.y});
-            press(e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h));
+            press(x, y);
         }
         break;
-    case SDL_FINGERMOTION:
-        if (static_cast<long long>(e.tfinger.fingerId) == primaryFinger_) {
+    }
+    case SDL_FINGERMOTION: {
+        const auto id = static_cast<long long>(e.tfinger.fingerId);
+        const float x = e.tfinger.x * static_cast<float>(w);
+        const float y = e.tfinger.y * static_cast<float>(h);
+        if (id == stickFinger_) {
+            hud_->holdJoystick(x, y);
+        } else if (id == hudFinger_) {
+            hudFingerX_ = x;
+            hudFingerY_ = y;
+        }
+        if (id == primaryFinger_) {
             input.setPointerPosition({e.tfinger.x, e.tfinger.y});
         }
         break;
-    case SDL_FINGERUP:
-        if (static_cast<long long>(e.tfinger.fingerId) == primaryFinger_) {
+    }
+    case SDL_FINGERUP: {
+        const auto id = static_cast<long long>(e.tfinger.fingerId);
+        if (id == stickFinger_) {
+            stickFinger_ = -1;
+            hud_->releaseJoystick();
+        } else if (id == hudFinger_) {
+            hudFinger_ = -1;
+            hudFingerDown_ = false;
+            hudFingerLifted_ = true;
+        }
+        if (id == primaryFinger_) {
             primaryFinger_ = -1;
             release();
         }
         break;
+    }
     case SDL_CONTROLLERDEVICEADDED:
         openControllers();
         break;
@@ -401,6 +454,13 @@ void Window::draw(float frameSeconds) {
     // where it is all the same (an unfocused window under the pointer, an offscreen window).
     if (mouseInside_ && io.MousePos.x <= -FLT_MAX / 2) {
         io.MousePos = ImVec2(lastMouseX_, lastMouseY_);
+    }
+    // The HUD's finger: pressed for at least one frame however short the tap, then released where it lifted.
+    if (hudFinger_ >= 0 || hudFingerTapped_ || hudFingerLifted_) {
+        io.MousePos = ImVec2(hudFingerX_, hudFingerY_);
+        io.MouseDown[ImGuiMouseButton_Left] = hudFingerDown_ || hudFingerTapped_;
+        hudFingerLifted_ = hudFingerLifted_ && hudFingerTapped_;
+        hudFingerTapped_ = false;
     }
     ImGui::NewFrame();
     hud_->setDrawCalls(scene_->lastDrawCalls());

@@ -77,6 +77,13 @@ private:
     bool mouseInside_ = false;
     float lastMouseX_ = 0, lastMouseY_ = 0;
     long long primaryFinger_ = -1;
+    // Fingers on the HUD: the one holding the touch stick, and the one that is the HUD's mouse.
+    long long stickFinger_ = -1;
+    long long hudFinger_ = -1;
+    float hudFingerX_ = 0, hudFingerY_ = 0;
+    bool hudFingerDown_ = false;
+    bool hudFingerTapped_ = false;
+    bool hudFingerLifted_ = false;
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<HudRenderer> hud_;
 };

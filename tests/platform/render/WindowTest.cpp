@@ -170,6 +170,40 @@ TEST_F(WindowTest, theFirstFingerIsThePointerAndATouchBringsTheJoystickWhenSomet
     }
 }
 
+TEST_F(WindowTest, oneFingerHoldsTheStickWhileAnotherTapsAButton) {
+    ASSERT_TRUE(opened);
+    Input& input = engine.ensureSystem<Input>();
+    window.hud().setJoystickMode(HudRenderer::JoystickMode::Always);
+    frame();
+    auto finger = [](Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        push(e);
+    };
+    // The stick's centre is (0.12, 0.76) of the window; its radius 0.11 of the height. Pushed full up.
+    finger(SDL_FINGERDOWN, 1, 0.12f, 0.76f);
+    finger(SDL_FINGERMOTION, 1, 0.12f, 0.65f);
+    frame();
+    EXPECT_NEAR(input.axis("Vertical"), 1, 0.01f);
+    EXPECT_NEAR(input.axis("Horizontal"), 0, 0.01f);
+
+    // A quick tap on Play, down and up between two frames.
+    finger(SDL_FINGERDOWN, 2, 0.5f, 0.45f);
+    finger(SDL_FINGERUP, 2, 0.5f, 0.45f);
+    frame();
+    frame();
+    frame();
+    ASSERT_NE(engine.find("Clicked"), nullptr) << "the second finger's tap did not click Play";
+    EXPECT_NEAR(input.axis("Vertical"), 1, 0.01f) << "the tap let go of the stick";
+
+    finger(SDL_FINGERUP, 1, 0.12f, 0.65f);
+    frame();
+    EXPECT_EQ(input.axis("Vertical"), 0);
+}
+
 TEST_F(WindowTest, closingTheWindowQuitsThroughTheDevice) {
     ASSERT_TRUE(opened);
     SDL_Event e{};

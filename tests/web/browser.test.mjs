@@ -1,0 +1,240 @@
+// The game as a page in a real browser: Debian's Chromium, headless, driven by playwright-core, the page served on
+// 127.0.0.1 only. Run by scripts/test-web (after scripts/web has built build/web):
+//   NODE_PATH=build/web-test/node_modules node --test tests/web/
+// The page publishes what it shows as Module.errandsStatus (see app/BrowserMain.cpp).
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdtempSync, rmSync, mkdirSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { createRequire } from 'node:module';
+import { serve } from '../../scripts/web-serve.mjs';
+
+const require = createRequire(resolve(process.env.ERRANDS_WEB_TEST_MODULES || 'build/web-test/node_modules') + '/');
+const { chromium } = require('playwright-core');
+const { PNG } = require('pngjs');
+
+const WEB = process.env.ERRANDS_WEB_DIR || 'build/web';
+const ARTIFACTS = process.env.ERRANDS_WEB_ARTIFACTS || 'build/web-test/artifacts';
+const BROWSER = process.env.ERRANDS_CHROMIUM || '/usr/bin/chromium';
+// Software WebGL: the only GPU headless Chromium has here.
+const ARGS = ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--autoplay-policy=no-user-gesture-required'];
+
+let server;
+let base;
+let profile;
+
+before(async () => {
+    server = await serve(WEB, 0);
+    base = `http://127.0.0.1:${server.address().port}/`;
+    profile = mkdtempSync(join(tmpdir(), 'errands-profile-'));
+    mkdirSync(ARTIFACTS, { recursive: true });
+});
+
+after(() => {
+    server?.close();
+    if (profile) {
+        rmSync(profile, { recursive: true, force: true });
+    }
+});
+
+// A browser process of its own on the test's profile (so IndexedDB outlives it), with one page.
+async function open(options = {}) {
+    const context = await chromium.launchPersistentContext(options.profile ?? profile, {
+        executablePath: BROWSER,
+        headless: true,
+        args: ARGS,
+        viewport: options.viewport ?? { width: 1280, height: 720 },
+        hasTouch: options.touch ?? false,
+        isMobile: options.touch ?? false,
+    });
+    const page = context.pages()[0] ?? (await context.newPage());
+    const log = [];
+    page.on('console', (m) => log.push(m.text()));
+    page.on('pageerror', (e) => log.push(`page error: ${e.message}`));
+    return { context, page, log };
+}
+
+async function status(page) {
+    const text = await page.evaluate(() => (window.Module && Module.errandsStatus) || null);
+    return text ? JSON.parse(text) : null;
+}
+
+// Waits until `check(status)` holds; fails with the last status and the page's log.
+async function waitFor(session, what, check, seconds = 60) {
+    const end = Date.now() + seconds * 1000;
+    let last = null;
+    while (Date.now() < end) {
+        last = await status(session.page);
+        if (last && check(last)) {
+            return last;
+        }
+        await session.page.waitForTimeout(100);
+    }
+    const brief = last ? { ...last, buttons: last.buttons?.map((b) => b.path) } : null;
+    assert.fail(`${what}: not within ${seconds} s\nstatus: ${JSON.stringify(brief)}\nlog:\n${session.log.slice(-30).join('\n')}`);
+}
+
+const button = (s, path) => s.buttons.find((b) => b.path === path);
+
+// Where a HUD point (canvas CSS pixels) is on the page.
+async function onPage(page, x, y) {
+    const box = await page.locator('#canvas').boundingBox();
+    return { x: box.x + x, y: box.y + y };
+}
+
+test('the main menu shows Play where its rect says, and Play leads to the level selection', async () => {
+    const session = await open();
+    try {
+        const started = Date.now();
+        await session.page.goto(base);
+        const menu = await waitFor(session, 'the main menu with its Play button', (s) =>
+            s.scene === 'Main Menu' && button(s, 'Canvas/Play'));
+        const firstFrame = await session.page.evaluate(() => Module.errandsFirstFrame);
+        console.log(`first frame ${Math.round(firstFrame)} ms after navigation (${Date.now() - started} ms to the menu)`);
+        // The Play button's fill is the HUD's button colour: look at the screenshot's pixels inside its rect.
+        await session.page.waitForTimeout(500);
+        const play = button(await status(session.page), 'Canvas/Play');
+        const shot = await session.page.screenshot({ path: join(ARTIFACTS, 'menu-1280x720.png') });
+        const at = await onPage(session.page, play.x + play.width * 0.12, play.y + play.height * 0.5);
+        const outside = await onPage(session.page, play.x + play.width * 0.5, play.y - play.height * 0.6);
+        const inside = pixel(shot, at.x, at.y);
+        const around = pixel(shot, outside.x, outside.y);
+        // kButtonFill is (0.98, 0.71, 0.23): orange.
+        assert.ok(Math.abs(inside[0] - 250) < 30 && Math.abs(inside[1] - 181) < 30 && Math.abs(inside[2] - 59) < 40,
+            `the Play button's pixels at ${JSON.stringify(at)} are ${inside}, not the button's orange`);
+        assert.ok(Math.abs(around[0] - inside[0]) + Math.abs(around[1] - inside[1]) + Math.abs(around[2] - inside[2]) > 60,
+            `above the Play button (${around}) looks like the button (${inside})`);
+
+        const centre = await onPage(session.page, play.x + play.width / 2, play.y + play.height / 2);
+        await session.page.mouse.click(centre.x, centre.y);
+        await waitFor(session, 'the level selection after clicking Play', (s) => s.scene === 'Level Selection');
+        assert.ok(menu.fps >= 0);
+    } finally {
+        await session.context.close();
+    }
+});
+
+test('the autoplay plays errand 0 to its completion panel, and a new browser finds errand 1 unlocked', async () => {
+    let session = await open();
+    try {
+        await session.page.goto(`${base}?autoplay-last=0`);
+        const done = await waitFor(session, 'the autoplay through errand 0', (s) => s.autoplay.code !== undefined, 240);
+        assert.equal(done.autoplay.code, 0, `the autoplay failed:\n${done.autoplay.lines.join('\n')}`);
+        assert.ok(done.autoplay.lines.some((l) => /^activity 0 .*: completed in/.test(l)),
+            `no completed errand 0 in:\n${done.autoplay.lines.join('\n')}`);
+        // Saved means the copy to IndexedDB has called back.
+        await waitFor(session, 'the saves synced', (s) => s.saves.written > 0 && s.saves.synced === s.saves.written);
+    } finally {
+        await session.context.close();
+    }
+
+    session = await open();
+    try {
+        await session.page.goto(base);
+        let s = await waitFor(session, 'the main menu', (st) => st.scene === 'Main Menu' && button(st, 'Canvas/Play'));
+        const play = button(s, 'Canvas/Play');
+        const centre = await onPage(session.page, play.x + play.width / 2, play.y + play.height / 2);
+        await session.page.mouse.click(centre.x, centre.y);
+        s = await waitFor(session, 'the level selection', (st) => st.scene === 'Level Selection' &&
+            st.buttons.some((b) => /Level 2$/.test(b.path)));
+        await session.page.screenshot({ path: join(ARTIFACTS, 'levels-after-errand-0.png') });
+        const levels = s.buttons.filter((b) => /Levels\/Level \d+$/.test(b.path));
+        const level = (n) => levels.find((b) => b.path.endsWith(`Level ${n}`));
+        assert.ok(level(1)?.interactable && level(2)?.interactable,
+            `errand 1 (Level 2) is not unlocked: ${JSON.stringify(levels)}`);
+        assert.ok(!level(3)?.interactable, `errand 2 (Level 3) is unlocked too early: ${JSON.stringify(levels)}`);
+    } finally {
+        await session.context.close();
+    }
+});
+
+// Touches through the DevTools protocol, finger by finger, as a phone sends them.
+async function touches(cdp, type, points) {
+    await cdp.send('Input.dispatchTouchEvent', {
+        type,
+        touchPoints: points.map((p) => ({ x: p.x, y: p.y, id: p.id, radiusX: 4, radiusY: 4, force: 1 })),
+    });
+}
+
+for (const viewport of [{ width: 844, height: 390 }, { width: 390, height: 844 }]) {
+    test(`on a ${viewport.width}x${viewport.height} touch screen a finger on the stick walks the mother while another taps Run`, async () => {
+        const touchProfile = mkdtempSync(join(tmpdir(), 'errands-touch-'));
+        const session = await open({ profile: touchProfile, viewport, touch: true });
+        try {
+            await session.page.goto(`${base}?scene=Game%20Play&activity=0`);
+            const cdp = await session.context.newCDPSession(session.page);
+            // Skips the opening cutscenes by tapping their Skip button, until the stick is there.
+            let s = await waitFor(session, 'the errand with its Skip button', (st) =>
+                st.scene === 'Game Play' && button(st, 'HUD/Cutscene Bar/Skip'));
+            const end = Date.now() + 60000;
+            while (Date.now() < end) {
+                s = await status(session.page);
+                if (s.joystick && button(s, 'HUD/Controls/Walk/Run') && s.player) {
+                    break;
+                }
+                const skip = button(s, 'HUD/Cutscene Bar/Skip');
+                if (skip) {
+                    const p = await onPage(session.page, skip.x + skip.width / 2, skip.y + skip.height / 2);
+                    await session.page.touchscreen.tap(p.x, p.y);
+                } else {
+                    // The stick shows once a touch was seen: touch the world.
+                    const p = await onPage(session.page, 5, 5);
+                    await session.page.touchscreen.tap(p.x + 200, p.y + 20);
+                }
+                await session.page.waitForTimeout(700);
+            }
+            assert.ok(s.joystick && s.player, `no stick or mother: ${JSON.stringify({ ...s, buttons: s.buttons.map((b) => b.path) })}`);
+            await session.page.screenshot({ path: join(ARTIFACTS, `touch-${viewport.width}x${viewport.height}.png`) });
+
+            const stick = await onPage(session.page, s.joystick.x + s.joystick.width / 2, s.joystick.y + s.joystick.height / 2);
+            const r = s.joystick.width / 2;
+            const walkFrom = s.player;
+            await touches(cdp, 'touchStart', [{ ...stick, id: 1 }]);
+            await touches(cdp, 'touchMove', [{ x: stick.x, y: stick.y - r * 0.9, id: 1 }]);
+            const held = async (ms) => {
+                const steps = Math.ceil(ms / 100);
+                for (let i = 0; i < steps; ++i) {
+                    await session.page.waitForTimeout(100);
+                    // Some browsers only keep a touch alive while it moves a little.
+                    await touches(cdp, 'touchMove', [{ x: stick.x + (i % 2), y: stick.y - r * 0.9, id: 1 }]);
+                }
+            };
+            const distance = (a, b) => Math.hypot(a[0] - b[0], a[2] - b[2]);
+            const rate = async (ms, extra = []) => {
+                const a = await status(session.page);
+                await held(ms);
+                const b = await status(session.page);
+                return distance(a.player, b.player) / Math.max(b.frames - a.frames, 1);
+            };
+            const walking = await rate(1500);
+            const walked = (await status(session.page)).player;
+            assert.ok(distance(walkFrom, walked) > 0.3,
+                `the mother did not move under the stick: ${walkFrom} -> ${walked}\n${session.log.slice(-20).join('\n')}`);
+
+            // A second finger taps Run while the first still holds the stick.
+            const run = button(await status(session.page), 'HUD/Controls/Walk/Run');
+            const runAt = await onPage(session.page, run.x + run.width / 2, run.y + run.height / 2);
+            const stickNow = { x: stick.x, y: stick.y - r * 0.9, id: 1 };
+            await touches(cdp, 'touchStart', [stickNow, { ...runAt, id: 2 }]);
+            await session.page.waitForTimeout(150);
+            await touches(cdp, 'touchEnd', [stickNow]);
+            await session.page.waitForTimeout(300);
+            const running = await rate(1500);
+            await touches(cdp, 'touchEnd', []);
+            assert.ok(running > walking * 1.3,
+                `tapping Run with a second finger did not make her faster: ${walking.toFixed(4)} -> ${running.toFixed(4)} m per frame`);
+        } finally {
+            await session.context.close();
+            rmSync(touchProfile, { recursive: true, force: true });
+        }
+    });
+}
+
+// The pixel of a PNG screenshot at page point (x, y) as [r, g, b].
+function pixel(png, x, y) {
+    const image = PNG.sync.read(png);
+    const px = Math.round(x), py = Math.round(y);
+    const i = (py * image.width + px) * 4;
+    return [image.data[i], image.data[i + 1], image.data[i + 2]];
+}

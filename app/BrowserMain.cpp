@@ -4,9 +4,9 @@
 // The page's address carries the options (index.html turns "?scene=Main%20Menu&autoplay-last=0" into
 // "--scene 'Main Menu' --autoplay-last 0"): --scene and --activity as on the desktop, and in the autoplay build
 // (errands-autoplay.js, which the page loads for them) --autoplay, --autoplay-skip K, --autoplay-fail K and
-// --autoplay-last K. Each frame the page can read what the game shows through Module.errandsStatus (a JSON text:
-// the scene, the frame count and rate, the HUD's buttons in page pixels, the player's position and the autoplay's
-// lines), which the browser tests use.
+// --autoplay-last K. Each frame the page can read what the game shows through Module.errandsStatus, a JSON text
+// the browser tests use: the scene, the frame count, game time and rate, the walking axes, the HUD's buttons in
+// canvas pixels, the player's position and the autoplay's lines.
 #include "app/Autoplay.h"
 #include "app/WindowedRun.h"
 #include "flow/GameTypes.h"
@@ -14,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/input/Input.h"
 #include "platform/render/HudRenderer.h"
 #include "platform/render/Window.h"
 
@@ -120,6 +121,10 @@ struct Game {
         nlohmann::json status;
         status["scene"] = engine.activeScene();
         status["frames"] = engine.time().frameCount();
+        status["time"] = engine.time().time();
+        if (const Input* input = engine.system<Input>()) {
+            status["axes"] = {{"Horizontal", input->axis("Horizontal")}, {"Vertical", input->axis("Vertical")}};
+        }
         status["fps"] = fps;
         status["saves"] = {{"written", savesWritten()}, {"synced", savesSynced()}};
         nlohmann::json buttons = nlohmann::json::array();

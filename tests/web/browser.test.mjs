@@ -149,7 +149,8 @@ test('the autoplay plays errand 0 to its completion panel, and a new browser fin
     }
 });
 
-// Touches through the DevTools protocol, finger by finger, as a phone sends them.
+// Touches through the DevTools protocol, finger by finger, as a phone sends them: touchStart and touchMove list
+// the points down, touchEnd the points that lift.
 async function touches(cdp, type, points) {
     await cdp.send('Input.dispatchTouchEvent', {
         type,
@@ -158,7 +159,7 @@ async function touches(cdp, type, points) {
 }
 
 for (const viewport of [{ width: 844, height: 390 }, { width: 390, height: 844 }]) {
-    test(`on a ${viewport.width}x${viewport.height} touch screen a finger on the stick walks the mother while another taps Run`, async () => {
+    test(`on a ${viewport.width}x${viewport.height} touch screen a finger on the stick walks the mother and holds while another taps pause`, async () => {
         const touchProfile = mkdtempSync(join(tmpdir(), 'errands-touch-'));
         const session = await open({ profile: touchProfile, viewport, touch: true });
         try {
@@ -201,29 +202,27 @@ for (const viewport of [{ width: 844, height: 390 }, { width: 390, height: 844 }
                 }
             };
             const distance = (a, b) => Math.hypot(a[0] - b[0], a[2] - b[2]);
-            const rate = async (ms, extra = []) => {
-                const a = await status(session.page);
-                await held(ms);
-                const b = await status(session.page);
-                return distance(a.player, b.player) / Math.max(b.frames - a.frames, 1);
-            };
-            const walking = await rate(1500);
-            const walked = (await status(session.page)).player;
-            assert.ok(distance(walkFrom, walked) > 0.3,
-                `the mother did not move under the stick: ${walkFrom} -> ${walked}\n${session.log.slice(-20).join('\n')}`);
+            await held(1500);
+            let now = await status(session.page);
+            assert.ok(distance(walkFrom, now.player) > 0.3,
+                `the mother did not move under the stick: ${walkFrom} -> ${now.player}\n${session.log.slice(-20).join('\n')}`);
+            assert.ok(now.axes.Vertical > 0.5, `the stick pushed up reads ${JSON.stringify(now.axes)}`);
 
-            // A second finger taps Run while the first still holds the stick.
-            const run = button(await status(session.page), 'HUD/Controls/Walk/Run');
-            const runAt = await onPage(session.page, run.x + run.width / 2, run.y + run.height / 2);
+            // A second finger taps the pause button while the first still holds the stick.
+            const pause = button(now, 'HUD/Hud/Pause');
+            assert.ok(pause, 'no pause button');
+            const pauseAt = await onPage(session.page, pause.x + pause.width / 2, pause.y + pause.height / 2);
             const stickNow = { x: stick.x, y: stick.y - r * 0.9, id: 1 };
-            await touches(cdp, 'touchStart', [stickNow, { ...runAt, id: 2 }]);
+            await touches(cdp, 'touchStart', [stickNow, { ...pauseAt, id: 2 }]);
             await session.page.waitForTimeout(150);
+            // touchEnd names the points that lift.
+            await touches(cdp, 'touchEnd', [{ ...pauseAt, id: 2 }]);
+            now = await waitFor(session, 'the pause panel after the second finger\'s tap', (st) =>
+                button(st, 'HUD/Panels/Pause/Resume'), 20);
+            await session.page.screenshot({ path: join(ARTIFACTS, `touch-paused-${viewport.width}x${viewport.height}.png`) });
+            assert.ok(now.axes.Vertical > 0.5, `the tap let go of the stick: ${JSON.stringify(now.axes)}`);
             await touches(cdp, 'touchEnd', [stickNow]);
-            await session.page.waitForTimeout(300);
-            const running = await rate(1500);
-            await touches(cdp, 'touchEnd', []);
-            assert.ok(running > walking * 1.3,
-                `tapping Run with a second finger did not make her faster: ${walking.toFixed(4)} -> ${running.toFixed(4)} m per frame`);
+            await waitFor(session, 'the stick let go with the first finger', (st) => st.axes.Vertical === 0, 10);
         } finally {
             await session.context.close();
             rmSync(touchProfile, { recursive: true, force: true });

@@ -39,8 +39,9 @@ Module.errandsSaves = {
     },
 };
 
-Module.preRun = Module.preRun || [];
-Module.preRun.push(function() {
+// Before the game's code is even compiled, so reading IndexedDB overlaps the download.
+Module.preInit = Module.preInit || [];
+Module.preInit.push(function() {
     FS.mkdir("/saves");
     try {
         FS.mount(IDBFS, {}, "/saves");

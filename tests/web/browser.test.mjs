@@ -4,7 +4,7 @@
 // The page publishes what it shows as Module.errandsStatus (see app/BrowserMain.cpp).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, rmSync, mkdirSync } from 'node:fs';
+import { mkdtempSync, rmSync, mkdirSync, readdirSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { createRequire } from 'node:module';
@@ -53,6 +53,20 @@ async function open(options = {}) {
     page.on('console', (m) => log.push(m.text()));
     page.on('pageerror', (e) => log.push(`page error: ${e.message}`));
     return { context, page, log };
+}
+
+// SIGKILL to the browser process running on `dir` (the one this test started: its profile is the test's own).
+function killBrowser(dir) {
+    const own = readdirSync('/proc').filter((p) => /^\d+$/.test(p)).filter((pid) => {
+        try {
+            const args = readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0');
+            return args.includes(`--user-data-dir=${dir}`) && !args.some((a) => a.startsWith('--type='));
+        } catch {
+            return false;
+        }
+    });
+    assert.equal(own.length, 1, `one browser process on ${dir}, found ${own}`);
+    process.kill(Number(own[0]), 'SIGKILL');
 }
 
 async function status(page) {
@@ -115,7 +129,7 @@ test('the main menu shows Play where its rect says, and Play leads to the level 
     }
 });
 
-test('the autoplay plays errand 0 to its completion panel, and a new browser finds errand 1 unlocked', async () => {
+test('the autoplay plays errand 0 to its completion panel; after a killed browser a new one finds errand 1 unlocked', async () => {
     let session = await open();
     try {
         await session.page.goto(`${base}?autoplay-last=0`);
@@ -123,10 +137,11 @@ test('the autoplay plays errand 0 to its completion panel, and a new browser fin
         assert.equal(done.autoplay.code, 0, `the autoplay failed:\n${done.autoplay.lines.join('\n')}`);
         assert.ok(done.autoplay.lines.some((l) => /^activity 0 .*: completed in/.test(l)),
             `no completed errand 0 in:\n${done.autoplay.lines.join('\n')}`);
-        // Saved means the copy to IndexedDB has called back.
+        // Saved means the copy to IndexedDB has called back; from then on even a killed browser keeps it.
         await waitFor(session, 'the saves synced', (s) => s.saves.written > 0 && s.saves.synced === s.saves.written);
+        killBrowser(profile);
     } finally {
-        await session.context.close();
+        await session.context.close().catch(() => {});
     }
 
     session = await open();

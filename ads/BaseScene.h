@@ -5,7 +5,7 @@
 
 namespace errands {
 
-// Base of the placement network's adapters: while the device's back key is held (Escape on the desktop), the
+// Base of the placement network's adapters: in a touch build, while the device's back key is held, the
 // application quits.
 class BaseScene : public Component {
 public:

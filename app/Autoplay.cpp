@@ -325,7 +325,7 @@ void Autoplay::click(const std::string& path, const std::string& doing, float ti
         [&] {
             SceneObject* o = engine_.findPath(path);
             Button* b = o ? o->getComponent<Button>() : nullptr;
-            return b && b->isActiveAndEnabled() && b->interactable;
+            return b && b->takesClicks();
         },
         doing, timeout);
     engine_.ensureSystem<Input>().clickButton(path);

@@ -2,11 +2,13 @@
 
 #include "activities/ActivityTypes.h"
 #include "ads/AdTypes.h"
+#include "flow/BackKey.h"
 #include "flow/GameManager.h"
 #include "flow/InternetChecker.h"
 #include "flow/LevelSelection.h"
 #include "flow/MainMenu.h"
 #include "flow/MyTimer.h"
+#include "flow/OptionsPanel.h"
 #include "flow/SaveManager.h"
 #include "flow/SceneSwitch.h"
 #include "flow/SoundManager.h"
@@ -29,6 +31,8 @@ void registerFlowTypes(TypeRegistry& registry) {
     registry.add<LevelSelection>("LevelSelection");
     registry.add<SceneSwitch>("SceneSwitch");
     registry.add<InternetChecker>("InternetChecker");
+    registry.add<BackKey>("BackKey");
+    registry.add<OptionsPanel>("OptionsPanel");
 }
 } // namespace
 

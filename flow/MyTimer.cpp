@@ -6,14 +6,16 @@
 #include "platform/core/Log.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace errands {
 
 std::string MyTimer::format(float secondsLeft) {
-    const int minutes = static_cast<int>(secondsLeft) / 60;
-    // Rounded half away from zero, like the HUD has always shown it (so 59.7 reads "0:60").
-    const long seconds = std::lround(std::fmod(secondsLeft, 60.0f));
-    return std::to_string(minutes) + ":" + std::to_string(seconds);
+    // Whole seconds, rounded half away from zero, then split: 59.7 s reads "1:00", never "0:60".
+    const long total = secondsLeft > 0 ? std::lround(secondsLeft) : 0;
+    char text[32];
+    std::snprintf(text, sizeof text, "%ld:%02ld", total / 60, total % 60);
+    return text;
 }
 
 void MyTimer::onEnable() {
@@ -39,7 +41,7 @@ void MyTimer::update() {
         timerText->color = kRed;
     }
     if (textCount <= 0) {
-        timerText->text = "0:0";
+        timerText->text = format(0);
         checkTime();
     }
 }

@@ -25,7 +25,7 @@ public:
     std::int32_t level = 0;
     bool setval = false; // the failure has been reported
 
-    // "minutes:seconds" as the HUD shows it: 125.3 reads "2:5", 59.7 reads "0:60".
+    // "minutes:seconds" with two-digit seconds: 125.3 reads "2:05", 59.7 reads "1:00", 0 or less "0:00".
     static std::string format(float secondsLeft);
 
     static void describe(TypeBuilder<MyTimer>& t);

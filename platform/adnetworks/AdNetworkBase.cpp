@@ -1,5 +1,7 @@
 #include "platform/adnetworks/AdNetworkBase.h"
 
+#include "platform/adnetworks/FullScreenAdCap.h"
+
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
@@ -97,6 +99,18 @@ AdNetworkBase::AdNetworkBase(Engine& engine, std::string name) : engine_(engine)
 
 AdNetworkBase::~AdNetworkBase() = default;
 
+bool AdNetworkBase::fullScreenAllowed(const std::string& what) {
+    if (auto why = engine_.ensureSystem<FullScreenAdCap>().refusal()) {
+        Log::info(name_ + " ad network: " + what + " held back: " + *why);
+        return false;
+    }
+    return true;
+}
+
+void AdNetworkBase::noteFullScreenShown() {
+    engine_.ensureSystem<FullScreenAdCap>().noteShown();
+}
+
 double AdNetworkBase::now() const {
     return engine_.time().unscaledTime();
 }
@@ -154,7 +168,12 @@ void AdNetworkBase::beforeUpdate() {
 }
 
 void AdNetworkBase::loadBehaviour(const std::function<void(const AdBehaviourReader&)>& apply) const {
-    const auto file = engine_.assets().root() / kBehaviourFile;
+    readBehaviourSection(engine_, name_, apply);
+}
+
+void readBehaviourSection(Engine& engine, const std::string& section,
+                          const std::function<void(const AdBehaviourReader&)>& apply) {
+    const auto file = engine.assets().root() / AdNetworkBase::kBehaviourFile;
     if (!std::filesystem::exists(file)) {
         return;
     }
@@ -163,22 +182,22 @@ void AdNetworkBase::loadBehaviour(const std::function<void(const AdBehaviourRead
     try {
         all = Json::parse(in, nullptr, true, true);
     } catch (const std::exception& e) {
-        Log::error(file.string() + ": " + e.what() + "; the " + name_ + " ad network uses its defaults");
+        Log::error(file.string() + ": " + e.what() + "; the defaults of \"" + section + "\" are used");
         return;
     }
     if (!all.is_object()) {
         Log::error(file.string() + ": expected one object with a section per ad network");
         return;
     }
-    auto it = all.find(name_);
+    auto it = all.find(section);
     if (it == all.end()) {
         return;
     }
     if (!it->is_object()) {
-        Log::error(file.string() + ": " + name_ + ": expected an object; the defaults are used");
+        Log::error(file.string() + ": " + section + ": expected an object; the defaults are used");
         return;
     }
-    apply(AdBehaviourReader(*it, file.string() + ": " + name_));
+    apply(AdBehaviourReader(*it, file.string() + ": " + section));
 }
 
 } // namespace errands

@@ -99,6 +99,11 @@ private:
     std::string where_;
 };
 
+// Reads one section of the ad networks' behaviour file (AdNetworkBase::kBehaviourFile in the asset root) and hands
+// it to `apply`; a missing file or section leaves the defaults, a broken file is logged.
+void readBehaviourSection(Engine& engine, const std::string& section,
+                          const std::function<void(const AdBehaviourReader&)>& apply);
+
 // What the simulated ad SDKs share. Events are delivered on the main thread at the start of a frame (the system
 // runs before the component updates), never inside the call that caused them: an event scheduled with 0 seconds
 // comes on the next frame. SDK clocks run on unscaled time, so an ad goes on while the game is paused. Random
@@ -128,6 +133,9 @@ public:
 protected:
     Engine& engine() const { return engine_; }
     double now() const;
+    // Whether the shared cap (FullScreenAdCap) lets a full-screen ad come now; logged when it does not.
+    bool fullScreenAllowed(const std::string& what);
+    void noteFullScreenShown();
     // Records a call of the game; with a fault set, the call then throws (a broken SDK).
     void record(std::string text);
     void setFault(std::string fault) { fault_ = std::move(fault); }

@@ -90,7 +90,7 @@ bool MediationAdNetwork::isInterstitialReady(const std::string& adUnitId) const 
 
 void MediationAdNetwork::showInterstitial(const std::string& adUnitId) {
     record("show interstitial " + adUnitId);
-    if (!isInterstitialReady(adUnitId) || shown_) {
+    if (!isInterstitialReady(adUnitId) || shown_ || !fullScreenAllowed("interstitial " + adUnitId)) {
         schedule(0, [this, adUnitId] { onInterstitialDisplayFailed.fire(adUnitId, kNotReadyCode); });
         return;
     }
@@ -101,6 +101,7 @@ void MediationAdNetwork::showInterstitial(const std::string& adUnitId) {
         return;
     }
     shown_ = ShownAd{name(), "interstitial", adUnitId, now(), behaviour_.showSeconds};
+    noteFullScreenShown();
     const std::uint64_t token = ++showToken_;
     schedule(behaviour_.showSeconds, [this, token] { endShow(token); });
 }

@@ -63,6 +63,7 @@ public:
 
     // ---- What the window draws, and its close control
     const std::optional<ShownAd>& shownAd() const { return shown_; }
+    bool coversScreen() const override { return shown_.has_value(); }
     void closeShownAd();
     struct Banner {
         BannerPosition position = BannerPosition::TopCenter;

@@ -197,12 +197,13 @@ void PlacementAdNetwork::startLoad(Ad& ad) {
 
 bool PlacementAdNetwork::showFullScreen(FullScreenAd& ad) {
     record("show " + ad.kind_ + " " + ad.placementId_);
-    if (ad.isDisposed() || !ad.loaded_ || showing_) {
+    if (ad.isDisposed() || !ad.loaded_ || showing_ || !fullScreenAllowed(ad.kind_ + " " + ad.placementId_)) {
         return false;
     }
     ad.loaded_ = false;
     showing_ = std::static_pointer_cast<FullScreenAd>(ad.self_.lock());
     shown_ = ShownAd{name(), ad.kind_, ad.placementId_, now(), behaviour_.showSeconds};
+    noteFullScreenShown();
     const std::uint64_t token = ++showToken_;
     std::weak_ptr<Ad> weak = ad.self_;
     schedule(0, [this, weak] { fire(weak, "impression", [](Ad& a) { callIfSet(a.onImpression); }); });

@@ -152,6 +152,7 @@ public:
 
     // ---- What the window draws, and its close control
     const std::optional<ShownAd>& shownAd() const { return shown_; }
+    bool coversScreen() const override { return shown_.has_value(); }
     // The player closed the shown ad before its end: closed, then its screen goes; no reward.
     void closeShownAd();
     // The system ended the ad's screen without a close.

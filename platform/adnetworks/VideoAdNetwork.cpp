@@ -95,7 +95,7 @@ void VideoAdNetwork::show(std::string_view placement, std::function<void(ShowRes
     auto fail = [this, onResult] {
         schedule(0, [this, onResult] { deliver("show result", [&] { onResult(ShowResult::Failed); }); });
     };
-    if (shown_ || !isReady(name)) {
+    if (shown_ || !isReady(name) || !fullScreenAllowed("video " + name)) {
         fail();
         return;
     }
@@ -108,6 +108,7 @@ void VideoAdNetwork::show(std::string_view placement, std::function<void(ShowRes
     const ShowResult outcome = u < behaviour_.finishedRate ? ShowResult::Finished : ShowResult::Skipped;
     placements_[name].ready = false;
     shown_ = ShownAd{AdNetworkBase::name(), "video", name, now(), behaviour_.showSeconds};
+    noteFullScreenShown();
     shownResult_ = std::move(onResult);
     const std::uint64_t token = ++showToken_;
     schedule(behaviour_.showSeconds, [this, token, outcome] { endShow(token, outcome); });

@@ -55,6 +55,7 @@ public:
 
     // ---- What the window draws, and its close control
     const std::optional<ShownAd>& shownAd() const { return shown_; }
+    bool coversScreen() const override { return shown_.has_value(); }
     // The player closed the video before its end: the result is Skipped.
     void closeShownAd();
     const std::optional<std::string>& bannerPlacement() const { return bannerPlacement_; }

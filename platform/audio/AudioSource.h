@@ -6,6 +6,7 @@
 #include "platform/core/TypeRegistry.h"
 
 #include <cstdint>
+#include <string>
 
 namespace errands {
 
@@ -17,6 +18,10 @@ public:
     Asset<AudioClip> clip;
     bool loop = false;
     float volume = 1; // 0..1
+    // Which of the player's volume settings applies: "effects" or "music" (AudioSystem::setGroupVolume).
+    std::string group = kEffectsGroup;
+    static constexpr const char* kEffectsGroup = "effects";
+    static constexpr const char* kMusicGroup = "music";
     // Starts the clip whenever the source becomes live.
     bool playOnAwake = true;
 

@@ -64,6 +64,16 @@ std::vector<AudioSource*> AudioSystem::playingSources() const {
     return out;
 }
 
+void AudioSystem::setGroupVolume(const std::string& group, float volume) {
+    groupVolumes_[group] = std::clamp(volume, 0.0f, 1.0f);
+    publish();
+}
+
+float AudioSystem::groupVolume(const std::string& group) const {
+    const auto it = groupVolumes_.find(group);
+    return it == groupVolumes_.end() ? 1.0f : it->second;
+}
+
 void AudioSystem::publish() {
     std::vector<AudioMixer::Voice> voices;
     for (auto* s : sources_) {
@@ -74,7 +84,7 @@ void AudioSystem::publish() {
         v.id = s->voiceId_;
         v.generation = s->generation_;
         v.clip = s->clip;
-        v.volume = std::clamp(s->volume, 0.0f, 1.0f);
+        v.volume = std::clamp(s->volume, 0.0f, 1.0f) * groupVolume(s->group);
         v.loop = s->loop;
         v.startSeconds = s->elapsed();
         voices.push_back(std::move(v));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/Engine.h"
 
@@ -37,6 +39,9 @@ public:
     // Live sources that are playing, in the order they became live.
     std::vector<AudioSource*> playingSources() const;
     AudioMixer& mixer() { return mixer_; }
+    // Scales every source of a group (AudioSource::group); 1 unless set, clamped to 0..1.
+    void setGroupVolume(const std::string& group, float volume);
+    float groupVolume(const std::string& group) const;
     // Sends the playing sources to the mixer now; done on every play or stop and once per frame.
     void publish();
 
@@ -48,6 +53,7 @@ private:
     Engine& engine_;
     AudioMixer mixer_;
     std::vector<AudioSource*> sources_;
+    std::map<std::string, float> groupVolumes_;
     std::uint32_t device_ = 0;
     bool subsystemOpen_ = false;
     std::string outputName_ = "null";

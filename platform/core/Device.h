@@ -24,6 +24,15 @@ public:
     void quit();
     bool quitRequested() const;
 
+    // Full screen or a window; the window layer follows it (and switches it on its own full-screen key).
+    void setFullScreen(bool fullScreen) { fullScreen_ = fullScreen; }
+    bool fullScreen() const { return fullScreen_; }
+
+    // A touch build (Android): its back key is the system's, and holding it may quit. The desktop's Escape never
+    // quits on its own.
+    bool isTouchBuild() const { return touchBuild_; }
+    void setTouchBuild(bool touch) { touchBuild_ = touch; }
+
     // Screen sleep timeout; the window layer reads it.
     void setNeverSleep(bool neverSleep);
     bool neverSleep() const;
@@ -41,6 +50,12 @@ private:
     std::optional<bool> reachabilityOverride_;
     std::atomic<bool> quitRequested_{false};
     bool neverSleep_ = false;
+    bool fullScreen_ = false;
+#ifdef __ANDROID__
+    bool touchBuild_ = true;
+#else
+    bool touchBuild_ = false;
+#endif
     std::function<bool(const std::string&)> launcher_;
     std::string opener_ = "xdg-open";
 };

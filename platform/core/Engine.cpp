@@ -68,6 +68,15 @@ Engine* Engine::currentOrNull() {
     return g_current;
 }
 
+bool Engine::screenCovered() const {
+    for (const auto& s : systems_) {
+        if (s->coversScreen()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 EngineSystem& Engine::addSystem(std::unique_ptr<EngineSystem> system) {
     auto at = std::upper_bound(systems_.begin(), systems_.end(), system->order(),
                                [](int order, const std::unique_ptr<EngineSystem>& s) { return order < s->order(); });

@@ -45,6 +45,8 @@ public:
     virtual int order() const { return 500; }
     // Before the start and update passes: read input, step physics, deliver trigger callbacks.
     virtual void beforeUpdate() {}
+    // Something of the system's own fills the screen (a shown ad): nothing of the scene takes the pointer.
+    virtual bool coversScreen() const { return false; }
 };
 
 struct EngineConfig {
@@ -102,6 +104,8 @@ public:
         return nullptr;
     }
     EngineSystem& addSystem(std::unique_ptr<EngineSystem> system);
+    // Whether a system covers the screen now (see EngineSystem::coversScreen).
+    bool screenCovered() const;
     // The system of type S, created (with S(Engine&)) on first use.
     template <class S> S& ensureSystem() {
         if (S* s = system<S>()) {

@@ -9,6 +9,7 @@
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/VehicleInput.h"
 #include "platform/render/SceneRenderer.h"
+#include "platform/ui/ModalPanel.h"
 
 #include <imgui.h>
 #include <imgui_stdlib.h>
@@ -71,6 +72,15 @@ void boxText(ImDrawList* list, const std::string& text, float x, float y, float 
     list->AddText(font, size, at, color, text.c_str(), nullptr, wrap);
 }
 
+// Text of several lines (and wrapped at the box's width) drawn from the box's top left, centred as a block.
+void fitText(ImDrawList* list, const std::string& text, float x, float y, float w, float h, ImU32 color) {
+    const float size = HudRenderer::fittedTextSize(text, w, h);
+    ImFont* font = ImGui::GetFont();
+    const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, w, text.c_str());
+    const ImVec2 at(std::floor(x + (w - extent.x) / 2), std::floor(y + (h - extent.y) / 2));
+    list->AddText(font, size, at, color, text.c_str(), nullptr, w);
+}
+
 struct ShownOverlay {
     std::string text;
     std::function<void()> close;
@@ -97,6 +107,35 @@ template <class Network> std::optional<ShownOverlay> adOf(Engine& engine, const 
 
 HudRenderer::HudRenderer(Engine& engine) : engine_(engine) {}
 
+HudRenderer::Item HudRenderer::onCanvas(float x, float y, float width, float height) const {
+    Item item{ItemKind::Image};
+    item.x = canvas_.x + x * canvas_.width;
+    item.y = canvas_.y + y * canvas_.height;
+    item.width = width * canvas_.width;
+    item.height = height * canvas_.height;
+    return item;
+}
+
+HudRenderer::Item HudRenderer::overlayClose() const {
+    Item close = onCanvas(0.43f, 0.72f, 0.14f, 0.08f);
+    close.kind = ItemKind::Button;
+    close.catchesPointer = true;
+    return close;
+}
+
+float HudRenderer::fittedTextSize(const std::string& text, float width, float height) {
+    ImFont* font = ImGui::GetFont();
+    float size = std::clamp(height * 0.16f, 8.0f, 40.0f);
+    while (size > 6) {
+        const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, width, text.c_str());
+        if (extent.x <= width && extent.y <= height) {
+            break;
+        }
+        size *= 0.92f;
+    }
+    return size;
+}
+
 void HudRenderer::setOverlay(std::string text, std::function<void()> onClose) {
     overlay_ = {true, std::move(text), std::move(onClose)};
 }
@@ -106,6 +145,10 @@ void HudRenderer::clearOverlay() {
 }
 
 bool HudRenderer::catchesPointerAt(float x, float y) const {
+    // An open panel keeps the pointer off the world wherever it is.
+    if (modalOpen_) {
+        return true;
+    }
     return std::any_of(items_.begin(), items_.end(),
                        [x, y](const Item& item) { return item.catchesPointer && item.contains(x, y); });
 }
@@ -152,10 +195,18 @@ HudRenderer::Item HudRenderer::place(ItemKind kind, const Component& element, co
     return item;
 }
 
-void HudRenderer::collect(const SceneObject& object, Group group) {
+void HudRenderer::collect(const SceneObject& object, Group group, bool insideTop) {
     if (!object.activeSelf()) {
         return;
     }
+    // An open panel that is not on top waits, unseen; while one that hides the rest is on top, only it is drawn.
+    if (const auto* panel = object.getComponent<ModalPanel>(); panel && panel->isActiveAndEnabled()) {
+        if (panel != top_) {
+            return;
+        }
+        insideTop = true;
+    }
+    const bool shown = insideTop || !top_ || !top_->hidesRest;
     for (const FadeGroup* fade : object.getComponents<FadeGroup>()) {
         if (fade->isActiveAndEnabled()) {
             group.alpha *= std::clamp(fade->alpha, 0.0f, 1.0f);
@@ -170,12 +221,15 @@ void HudRenderer::collect(const SceneObject& object, Group group) {
         if (objectRect) {
             g.rect = &*objectRect;
         }
-        Item item = place(kind, c, rect, g, catches);
-        items_.push_back(item);
+        Item item = place(kind, c, rect, g, catches && (insideTop || !top_));
+        if (shown) {
+            items_.push_back(item);
+        }
         if (!objectRect) {
             objectRect = UiRect{(item.x - canvas_.x) / canvas_.width, (item.y - canvas_.y) / canvas_.height,
                                 item.width / canvas_.width, item.height / canvas_.height};
         }
+        return shown;
     };
     for (const auto& owned : object.components()) {
         const Component* c = owned.get();
@@ -187,8 +241,9 @@ void HudRenderer::collect(const SceneObject& object, Group group) {
         } else if (const auto* label = dynamic_cast<const TextLabel*>(c)) {
             add(ItemKind::Label, *label, label->rect, false);
         } else if (const auto* button = dynamic_cast<const Button*>(c)) {
-            add(ItemKind::Button, *button, button->rect, true);
-            items_.back().interactable = items_.back().interactable && button->interactable;
+            if (add(ItemKind::Button, *button, button->rect, true)) {
+                items_.back().interactable = items_.back().interactable && button->interactable;
+            }
         } else if (const auto* toggle = dynamic_cast<const Toggle*>(c)) {
             add(ItemKind::Toggle, *toggle, toggle->rect, true);
         } else if (const auto* field = dynamic_cast<const InputField*>(c)) {
@@ -199,7 +254,7 @@ void HudRenderer::collect(const SceneObject& object, Group group) {
         group.rect = &*objectRect;
     }
     for (int i = 0; i < object.childCount(); ++i) {
-        collect(*object.child(i), group);
+        collect(*object.child(i), group, insideTop);
     }
 }
 
@@ -273,15 +328,17 @@ void HudRenderer::build(float width, float height, float frameSeconds) {
     canvas_.y = (height - canvas_.height) / 2;
 
     trackSurvivors();
+    top_ = ModalPanel::top(engine_);
+    modalOpen_ = top_ != nullptr;
     for (const bool kept : {false, true}) {
         for (const SceneObject* root : engine_.roots()) {
             if (survivor(*root) == kept) {
-                collect(*root, Group{});
+                collect(*root, Group{}, false);
             }
         }
     }
 
-    const bool joystick = joystickWanted();
+    const bool joystick = joystickWanted() && !modalOpen_;
     if (joystick) {
         const float radius = 0.11f * canvas_.height;
         const float cx = canvas_.x + 0.12f * canvas_.width;
@@ -322,13 +379,7 @@ void HudRenderer::build(float width, float height, float frameSeconds) {
         cover.height = height;
         cover.catchesPointer = true;
         items_.push_back(cover);
-        Item close{ItemKind::Button};
-        close.x = canvas_.x + 0.84f * canvas_.width;
-        close.y = canvas_.y + 0.04f * canvas_.height;
-        close.width = 0.12f * canvas_.width;
-        close.height = 0.09f * canvas_.height;
-        close.catchesPointer = true;
-        items_.push_back(close);
+        items_.push_back(overlayClose());
     }
 
     // Who gets the pointer: the last element under it that catches it.
@@ -358,12 +409,17 @@ void HudRenderer::build(float width, float height, float frameSeconds) {
         const Item& item = items_[i];
         const bool hovered = static_cast<int>(i) == top;
         switch (item.kind) {
-        case ItemKind::Overlay:
+        case ItemKind::Overlay: {
             drawOverlay();
-            boxText(ImGui::GetWindowDrawList(), overlay->text, canvas_.x + 0.1f * canvas_.width,
-                    canvas_.y + 0.25f * canvas_.height, 0.8f * canvas_.width, 0.5f * canvas_.height, 0.16f,
-                    IM_COL32(255, 255, 255, 255), false);
+            const Item card = overlayCard();
+            ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(card.x, card.y),
+                                                      ImVec2(card.x + card.width, card.y + card.height),
+                                                      colorU32(kOverlayCard), card.height * 0.04f);
+            const Item text = overlayText();
+            fitText(ImGui::GetWindowDrawList(), overlay->text, text.x, text.y, text.width, text.height,
+                    IM_COL32(255, 255, 255, 255));
             break;
+        }
         case ItemKind::Joystick:
             drawJoystick();
             break;
@@ -631,10 +687,41 @@ void HudRenderer::drawFrameTime() {
     std::snprintf(text, sizeof text, "%.2f ms  %.0f fps  %d draws  \"%s\"", ms, ms > 0 ? 1000 / ms : 0.0f, drawCalls_,
                   engine_.activeScene().c_str());
     ImDrawList* list = ImGui::GetWindowDrawList();
-    const float size = 18;
+    const float size = 16;
     const ImVec2 extent = ImGui::GetFont()->CalcTextSizeA(size, FLT_MAX, 0, text);
-    list->AddRectFilled(ImVec2(4, 4), ImVec2(16 + extent.x, 12 + extent.y), IM_COL32(0, 0, 0, 170), 4);
-    list->AddText(ImGui::GetFont(), size, ImVec2(10, 8), IM_COL32(160, 255, 160, 255), text);
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    frameTimeBox_ = freeSpot(extent.x + 12, extent.y + 8, display.x, display.y);
+    const Item& box = frameTimeBox_;
+    list->AddRectFilled(ImVec2(box.x, box.y), ImVec2(box.x + box.width, box.y + box.height), IM_COL32(0, 0, 0, 170), 4);
+    list->AddText(ImGui::GetFont(), size, ImVec2(box.x + 6, box.y + 4), IM_COL32(160, 255, 160, 255), text);
+}
+
+HudRenderer::Item HudRenderer::freeSpot(float width, float height, float displayWidth, float displayHeight) const {
+    Item spot{ItemKind::Label};
+    spot.width = width;
+    spot.height = height;
+    auto free = [&](float x, float y) {
+        return std::none_of(items_.begin(), items_.end(), [&](const Item& item) {
+            return item.catchesPointer && item.kind != ItemKind::Overlay && x < item.x + item.width &&
+                   x + width > item.x && y < item.y + item.height && y + height > item.y;
+        });
+    };
+    // Along the top edge first, then the bottom one, then row by row.
+    std::vector<float> rows{4, displayHeight - height - 4};
+    for (float y = 4 + 8; y + height < displayHeight; y += 8) {
+        rows.push_back(y);
+    }
+    for (const float y : rows) {
+        for (float x = 4; x + width <= displayWidth - 4; x += 8) {
+            if (free(x, y)) {
+                spot.x = x;
+                spot.y = y;
+                return spot;
+            }
+        }
+    }
+    spot.x = spot.y = 4;
+    return spot;
 }
 
 } // namespace errands

@@ -13,6 +13,7 @@ namespace errands {
 
 class Component;
 class Engine;
+class ModalPanel;
 
 // Draws every live UI element of the world with Dear ImGui and turns the player's mouse and touch on them into
 // clicks, toggles and finished edits.
@@ -29,8 +30,12 @@ class Engine;
 // is not fully transparent) gets it; labels let it through. A button clicks when pressed and released on it.
 // What the player did is carried out by applyActions(), between frames, never while the HUD is being built.
 //
-// On top of the scene's elements: the shown ad (or the overlay set with setOverlay) with a close control, the
-// touch joystick, and the frame-time display.
+// Open panels (ModalPanel): only the one on top is drawn with what lies inside it (the rest too unless it hides
+// the rest), and only it takes the pointer; while one is open the pointer never reaches the world.
+//
+// On top of the scene's elements: the shown ad (or the overlay set with setOverlay) on a card with its close
+// control inside, the touch joystick (not while a panel is open), and the frame-time display, which goes where it
+// covers no control.
 //
 // build() runs inside an ImGui frame (between ImGui::NewFrame and ImGui::Render) on a context the caller owns.
 class HudRenderer {
@@ -86,6 +91,8 @@ public:
 
     void toggleFrameTime() { showFrameTime_ = !showFrameTime_; }
     bool frameTimeShown() const { return showFrameTime_; }
+    // Where the frame-time display lay in the last build (in a spot that covers no control).
+    const Item& frameTimeBox() const { return frameTimeBox_; }
     // What the frame-time display shows besides the timing (draw calls of the 3D view).
     void setDrawCalls(int calls) { drawCalls_ = calls; }
 
@@ -96,6 +103,15 @@ public:
     static constexpr Color kButtonDisabled{0.56f, 0.56f, 0.56f, 1};
     static constexpr Color kButtonText{0.16f, 0.1f, 0.04f, 1};
     static constexpr Color kOverlayFill{0.05f, 0.05f, 0.08f, 0.94f};
+    static constexpr Color kOverlayCard{0.16f, 0.2f, 0.3f, 1};
+
+    // Where the shown ad (or overlay) lies, in display points as laid out by the last build(): its card, the text
+    // inside it, and its close control inside the card below the text, on no button of the game's scenes.
+    Item overlayCard() const { return onCanvas(0.2f, 0.16f, 0.6f, 0.68f); }
+    Item overlayText() const { return onCanvas(0.24f, 0.2f, 0.52f, 0.48f); }
+    Item overlayClose() const;
+    // The text size at which `text` (wrapped at the box's width) fits a box of that size.
+    static float fittedTextSize(const std::string& text, float width, float height);
 
 private:
     struct Group {
@@ -112,7 +128,8 @@ private:
 
     void trackSurvivors();
     bool survivor(const SceneObject& root) const;
-    void collect(const SceneObject& object, Group group);
+    void collect(const SceneObject& object, Group group, bool insideTop);
+    Item onCanvas(float x, float y, float width, float height) const;
     Item place(ItemKind kind, const Component& element, const UiRect& rect, const Group& group, bool catches);
     void drawItem(const Item& item, bool hovered);
     void drawButton(const Item& item, const Button& button, bool hovered);
@@ -121,6 +138,7 @@ private:
     void drawOverlay();
     void drawJoystick();
     void drawFrameTime();
+    Item freeSpot(float width, float height, float displayWidth, float displayHeight) const;
     bool joystickWanted() const;
     bool pressedAndReleasedOn(const void* identity, bool hovered);
 
@@ -137,6 +155,8 @@ private:
     std::vector<std::function<void()>> actions_;
     std::unordered_map<const void*, std::string> edits_;
     Overlay overlay_;
+    const ModalPanel* top_ = nullptr; // the open panel on top in this build
+    bool modalOpen_ = false;
     JoystickMode joystickMode_ = JoystickMode::AfterTouch;
     bool touchSeen_ = false;
     bool joystickHeld_ = false;
@@ -144,6 +164,7 @@ private:
     bool stickFingerLifted_ = false;
     float stickFingerX_ = 0, stickFingerY_ = 0;
     bool showFrameTime_ = false;
+    Item frameTimeBox_{ItemKind::Label};
     float frameAverage_ = 0;
     int drawCalls_ = 0;
 };

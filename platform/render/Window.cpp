@@ -256,6 +256,13 @@ void Window::pumpEvents() {
 #ifdef __EMSCRIPTEN__
     BrowserCanvas::follow(sdlWindow(window_));
 #endif
+    // Full screen follows the device's setting (the options panel, F11).
+    if (engine_.device().fullScreen() != fullScreen_) {
+        fullScreen_ = engine_.device().fullScreen();
+        if (SDL_SetWindowFullscreen(sdlWindow(window_), fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+            Log::warning(std::string("window: cannot switch full screen: ") + SDL_GetError());
+        }
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         ImGui_ImplSDL2_ProcessEvent(&event);
@@ -318,6 +325,10 @@ void Window::handle(const void* sdlEvent) {
         const bool down = e.type == SDL_KEYDOWN;
         if (down && e.key.keysym.sym == SDLK_F3) {
             hud_->toggleFrameTime();
+            break;
+        }
+        if (down && e.key.keysym.sym == SDLK_F11) {
+            engine_.device().setFullScreen(!engine_.device().fullScreen());
             break;
         }
         const auto key = engineKey(e.key.keysym.sym);

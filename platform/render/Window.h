@@ -74,6 +74,7 @@ private:
     bool imgui_ = false;
     bool vsync_ = true;
     bool pointerDown_ = false;
+    bool fullScreen_ = false; // as applied to the SDL window
     bool mouseInside_ = false;
     float lastMouseX_ = 0, lastMouseY_ = 0;
     long long primaryFinger_ = -1;

@@ -1,9 +1,15 @@
 #include "platform/ui/UiElements.h"
 
+#include "platform/ui/ModalPanel.h"
+
 namespace errands {
 
+bool Button::takesClicks() const {
+    return isActiveAndEnabled() && interactable && ModalPanel::reachable(*this);
+}
+
 bool Button::click() {
-    if (!isActiveAndEnabled() || !interactable) {
+    if (!takesClicks()) {
         return false;
     }
     onClick.invoke();
@@ -77,6 +83,7 @@ void registerUiTypes(TypeRegistry& registry) {
     registry.add<InputField>("InputField");
     registry.add<Image>("Image");
     registry.add<FadeGroup>("FadeGroup");
+    registry.add<ModalPanel>("ModalPanel");
 }
 
 } // namespace errands

@@ -23,8 +23,10 @@ public:
     std::string label;
     UiRect rect;
 
-    // A click as the player makes it: ignored unless the button is live and interactable.
+    // A click as the player makes it: ignored unless the button takes clicks now.
     bool click();
+    // Live, interactable, and not under an open panel or a shown ad (see ModalPanel).
+    bool takesClicks() const;
     static void describe(TypeBuilder<Button>& t);
 };
 

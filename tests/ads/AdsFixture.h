@@ -10,6 +10,7 @@
 #include "ads/InterstitialAdScene.h"
 #include "ads/RewardedVideoAdScene.h"
 #include "ads/VideoAdsHelper.h"
+#include "platform/adnetworks/FullScreenAdCap.h"
 #include "platform/adnetworks/MediationAdNetwork.h"
 #include "platform/adnetworks/PlacementAdNetwork.h"
 #include "platform/adnetworks/VideoAdNetwork.h"
@@ -88,6 +89,8 @@ inline nlohmann::json sceneWith(std::vector<nlohmann::json> objects) {
 class AdsFixture : public GameplayFixture {
 protected:
     AdsFixture() {
+        // Each test scripts its own shows; how often ads may come has its own tests.
+        engine.ensureSystem<FullScreenAdCap>().setMinSecondsBetween(0);
         video().setBehaviour(scriptedVideo());
         placement().setBehaviour(scriptedPlacement());
         mediation().setBehaviour(scriptedMediation());

@@ -7,7 +7,7 @@ namespace {
 
 class BaseSceneTest : public AdsFixture {};
 
-TEST_F(BaseSceneTest, holdingTheBackKeyQuitsOnlyWhereAPlacementAdapterIsPresent) {
+TEST_F(BaseSceneTest, holdingTheBackKeyQuitsOnlyInATouchBuildWhereAPlacementAdapterIsPresent) {
     addScene("Plain", R"({"objects": [{"name": "Menu"}]})");
     loadNow("Plain");
     Input& input = engine.ensureSystem<Input>();
@@ -18,7 +18,17 @@ TEST_F(BaseSceneTest, holdingTheBackKeyQuitsOnlyWhereAPlacementAdapterIsPresent)
     frames(1);
 
     for (const char* adapter : {"InterstitialAdScene", "RewardedVideoAdScene", "AdViewScene"}) {
+        {
+            Engine desktop;
+            desktop.scenes().addText("Ads",
+                                     sceneWith({{{"name", "Ads"}, {"components", {{{"type", adapter}}}}}}).dump());
+            desktop.loadScene("Ads");
+            desktop.ensureSystem<Input>().pressKey(Key::Escape);
+            desktop.runFrames(3, kFrame);
+            EXPECT_FALSE(desktop.device().quitRequested()) << adapter << ": Escape on the desktop never quits";
+        }
         Engine fresh;
+        fresh.device().setTouchBuild(true);
         fresh.scenes().addText("Ads", sceneWith({{{"name", "Ads"}, {"components", {{{"type", adapter}}}}}}).dump());
         fresh.loadScene("Ads");
         fresh.runFrames(2, kFrame);

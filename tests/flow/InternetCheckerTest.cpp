@@ -12,7 +12,9 @@ TEST_F(InternetCheckerTest, thePanelFollowsTheNetworkFrameByFrameInEveryScene) {
     engine.device().overrideReachability(false);
     frames(1);
     EXPECT_TRUE(object(panel).activeSelf()) << "flight mode shows it in the next frame";
-    clickAndArrive("Canvas/Play", "Level Selection");
+    EXPECT_FALSE(engine.ensureSystem<Input>().clickButton("Canvas/Play")) << "nothing under the gate takes clicks";
+    loadNow("Level Selection");
+    frames(1);
     EXPECT_TRUE(object(panel).activeSelf()) << "the gate came with the splash and stays";
     engine.device().overrideReachability(true);
     frames(1);

@@ -28,14 +28,15 @@ protected:
     std::size_t failures() { return GameManager::instance->runningTaskCount("Failed"); }
 };
 
-TEST_F(MyTimerTest, theLabelShowsWholeMinutesAndTheRoundedRestOfTheSeconds) {
+TEST_F(MyTimerTest, theLabelReadsLikeAClockMinutesAndTwoDigitSeconds) {
     struct Case {
         float secondsLeft;
         const char* text;
     };
     for (const Case c :
-         {Case{125.3f, "2:5"}, Case{59.7f, "0:60"}, Case{9.2f, "0:9"}, Case{90, "1:30"}, Case{89.6f, "1:30"},
-          Case{89.4f, "1:29"}, Case{60, "1:0"}, Case{29.5f, "0:30"}, Case{0.4f, "0:0"}, Case{600, "10:0"}}) {
+         {Case{125.3f, "2:05"}, Case{90, "1:30"}, Case{89.6f, "1:30"}, Case{89.4f, "1:29"}, Case{9.2f, "0:09"},
+          Case{59.7f, "1:00"}, Case{59.4f, "0:59"}, Case{60, "1:00"}, Case{119.5f, "2:00"}, Case{29.5f, "0:30"},
+          Case{0.4f, "0:00"}, Case{0, "0:00"}, Case{-3.7f, "0:00"}, Case{600, "10:00"}, Case{3599.6f, "60:00"}}) {
         EXPECT_EQ(MyTimer::format(c.secondsLeft), c.text) << c.secondsLeft;
     }
 }
@@ -71,15 +72,15 @@ TEST_F(MyTimerTest, theLabelTurnsRedJustBelowTenSecondsAndStaysRed) {
 TEST_F(MyTimerTest, runningOutReportsOneFailureAlthoughTheLabelIsSetEveryFrame) {
     loadWithTimer(std::vector<float>(10, 1), 5);
     frames(1, 0.5f);
-    EXPECT_EQ(text(), "0:1");
+    EXPECT_EQ(text(), "0:01");
     EXPECT_EQ(failures(), 0u);
     frames(1, 0.5f);
-    EXPECT_EQ(text(), "0:0");
+    EXPECT_EQ(text(), "0:00");
     EXPECT_TRUE(timer().setval);
     EXPECT_EQ(failures(), 1u) << "reported in the frame the time ran out";
     component<TextLabel>("Timer").text = "changed";
     frames(30);
-    EXPECT_EQ(text(), "0:0");
+    EXPECT_EQ(text(), "0:00");
     EXPECT_EQ(failures(), 1u);
     frames(31);
     EXPECT_TRUE(active("Canvas/GameOverPanel")) << "the game-over panel follows 1 s later";
@@ -100,9 +101,9 @@ TEST_F(MyTimerTest, enablingAgainRestartsTheFullTimeWithoutASecondFailure) {
     object("Timer").setActive(true);
     EXPECT_FLOAT_EQ(timer().textCount, 1);
     frames(1, 0.5f);
-    EXPECT_EQ(text(), "0:1");
+    EXPECT_EQ(text(), "0:01");
     frames(1, 0.5f);
-    EXPECT_EQ(text(), "0:0");
+    EXPECT_EQ(text(), "0:00");
     EXPECT_EQ(failures(), 0u);
     frames(70);
     EXPECT_FALSE(active("Canvas/GameOverPanel"));

@@ -1,4 +1,5 @@
 #include "platform/adnetworks/PlacementAdNetwork.h"
+#include "platform/adnetworks/FullScreenAdCap.h"
 
 #include "support/EngineFixture.h"
 
@@ -10,6 +11,7 @@ namespace {
 class PlacementAdNetworkTest : public EngineFixture {
 protected:
     PlacementAdNetworkTest() {
+        engine.ensureSystem<FullScreenAdCap>().setMinSecondsBetween(0);
         PlacementAdNetwork::Behaviour b;
         b.loadSeconds = 1;
         b.fillRate = 1;

@@ -231,6 +231,28 @@ TEST_F(AudioTest, whatIsHeardIsEachPlayingSourceTimesItsVolumeSummedAndClamped) 
     }
 }
 
+TEST_F(AudioTest, eachGroupsVolumeScalesItsSourcesOnlyAndTakesEffectAtOnce) {
+    const int rate = audio().mixer().sampleRate();
+    engine.assets().add<AudioClip>("loud", constantClip(1, rate, 20000));
+    SceneObject& music = engine.createObject("Music");
+    auto& tune = music.addComponent<AudioSource>();
+    tune.clip = engine.assets().find<AudioClip>("loud");
+    tune.group = AudioSource::kMusicGroup;
+    tune.play();
+    EXPECT_EQ(heard(4), std::vector<std::int16_t>(4, 20000)) << "a group never set plays at full volume";
+    audio().setGroupVolume(AudioSource::kMusicGroup, 0.5f);
+    EXPECT_EQ(heard(4), std::vector<std::int16_t>(4, 10000));
+    audio().setGroupVolume(AudioSource::kEffectsGroup, 0);
+    EXPECT_EQ(heard(4), std::vector<std::int16_t>(4, 10000)) << "the effects' volume leaves the music alone";
+    SceneObject& bell = engine.createObject("Bell");
+    auto& ring = bell.addComponent<AudioSource>();
+    ring.clip = engine.assets().find<AudioClip>("loud");
+    ring.play();
+    EXPECT_EQ(heard(4), std::vector<std::int16_t>(4, 10000)) << "an effect at volume 0 is silent";
+    audio().setGroupVolume(AudioSource::kMusicGroup, 3);
+    EXPECT_FLOAT_EQ(audio().groupVolume(AudioSource::kMusicGroup), 1);
+}
+
 TEST_F(AudioTest, theMixerResamplesAndMatchesChannels) {
     struct Case {
         const char* name;

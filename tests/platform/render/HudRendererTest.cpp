@@ -8,6 +8,7 @@
 
 #include <imgui.h>
 
+#include <cfloat>
 #include <string>
 
 namespace errands::testing {
@@ -240,8 +241,8 @@ TEST_F(HudRendererTest, anOverlayCoversTheHudUntilItsCloseControlIsClicked) {
     hud.setOverlay("A message", [&] { ++closed; });
     clickAt(640, 324);
     EXPECT_EQ(engine.find("Clicked"), nullptr) << "the overlay takes the pointer";
-    // The close control: canvas (0.84, 0.04) to (0.96, 0.13).
-    clickAt(1152, 60);
+    // The close control inside the card: canvas (0.43, 0.72) to (0.57, 0.80).
+    clickAt(640, 547);
     EXPECT_EQ(closed, 1);
     EXPECT_FALSE(hud.hasOverlay());
     clickAt(640, 324);
@@ -270,10 +271,98 @@ TEST_F(HudRendererTest, aShownAdIsDrawnOverTheHudAndItsCloseControlClosesIt) {
         covered = covered || item.kind == HudRenderer::ItemKind::Overlay;
     }
     EXPECT_TRUE(covered);
-    clickAt(1152, 60);
+    clickAt(640, 547);
     EXPECT_FALSE(video.shownAd().has_value());
     frames(1);
     EXPECT_EQ(result, VideoAdNetwork::resultName(VideoAdNetwork::ShowResult::Skipped));
+}
+
+// A HUD button at the top left and two open panels, completion over game over, each with a button where the
+// other's lies: canvas (0.4, 0.4) to (0.6, 0.5).
+std::string panelScene() {
+    return R"({"name": "Panels", "objects": [
+        {"name": "HUD", "children": [
+            {"name": "Pause", "components": [{"type": "Button", "label": "II", "rect": [0.01, 0.02, 0.06, 0.09],
+                "onClick": [{"target": "Paused", "op": "SetActive", "arg": true}]}]},
+            {"name": "Hint", "components": [{"type": "TextLabel", "text": "Walk", "rect": [0.01, 0.93, 0.3, 0.05]}]}]},
+        {"name": "Paused", "active": false},
+        {"name": "Completed", "active": false},
+        {"name": "Complete", "active": false, "components": [{"type": "ModalPanel", "order": 40}],
+         "children": [{"name": "Next", "components": [{"type": "Button", "label": "Next", "rect": [0.4, 0.4, 0.2, 0.1],
+            "onClick": [{"target": "Completed", "op": "SetActive", "arg": true}]}]}]},
+        {"name": "Game Over", "active": false, "components": [{"type": "ModalPanel", "order": 30}],
+         "children": [{"name": "Again", "components": [{"type": "Button", "label": "Again", "rect": [0.4, 0.4, 0.2, 0.1]}]}]}]})";
+}
+
+TEST_F(HudRendererTest, onlyTheOpenPanelOnTopIsDrawnAndNothingElseTakesThePointer) {
+    addScene("Panels", panelScene());
+    loadNow("Panels");
+    hudFrame(0, 0, false);
+    EXPECT_NE(itemOf("HUD/Pause"), nullptr);
+    EXPECT_FALSE(hud.catchesPointerAt(640, 650)) << "with no panel open the world takes a press off the HUD";
+
+    object("Game Over").setActive(true);
+    object("Complete").setActive(true);
+    hudFrame(0, 0, false);
+    EXPECT_NE(itemOf("Complete/Next"), nullptr);
+    EXPECT_EQ(itemOf("Game Over/Again"), nullptr) << "the game-over panel waits under completion, unseen";
+    EXPECT_EQ(itemOf("HUD/Pause"), nullptr) << "the HUD is hidden under a panel";
+    EXPECT_EQ(itemOf("HUD/Hint"), nullptr);
+    EXPECT_TRUE(hud.catchesPointerAt(640, 650)) << "no press reaches the world while a panel is open";
+    clickAt(40, 40);
+    EXPECT_EQ(engine.find("Paused"), nullptr);
+    clickAt(640, 324);
+    EXPECT_NE(engine.find("Completed"), nullptr);
+
+    object("Complete").setActive(false);
+    hudFrame(0, 0, false);
+    EXPECT_NE(itemOf("Game Over/Again"), nullptr) << "the waiting panel comes up";
+}
+
+TEST_F(HudRendererTest, theAdsTextFitsItsCardAndItsCloseControlLiesInsideTheCardBelowTheText) {
+    addScene("Menu", menuScene(""));
+    loadNow("Menu");
+    const std::string text = "Advertisement\nPlacement ad network: rewarded video\nplacement \"rewardedVideo\"\n"
+                             "ends by itself in 15 s";
+    hud.setOverlay(text, [] {});
+    for (const ImVec2 display : {ImVec2(1280, 720), ImVec2(800, 600), ImVec2(640, 480)}) {
+        SCOPED_TRACE(std::to_string(display.x) + " x " + std::to_string(display.y));
+        hudFrame(0, 0, false, display.x, display.y);
+        const auto card = hud.overlayCard();
+        const auto box = hud.overlayText();
+        const auto close = hud.overlayClose();
+        const float size = HudRenderer::fittedTextSize(text, box.width, box.height);
+        EXPECT_GE(size, 12.0f) << "readable";
+        const ImVec2 extent = ImGui::GetFont()->CalcTextSizeA(size, FLT_MAX, box.width, text.c_str());
+        EXPECT_LE(extent.x, box.width);
+        EXPECT_LE(extent.y, box.height);
+        EXPECT_GE(box.x, card.x);
+        EXPECT_LE(box.x + box.width, card.x + card.width);
+        EXPECT_GE(close.x, card.x);
+        EXPECT_LE(close.x + close.width, card.x + card.width);
+        EXPECT_GE(close.y, box.y + box.height);
+        EXPECT_LE(close.y + close.height, card.y + card.height);
+    }
+}
+
+TEST_F(HudRendererTest, theFrameTimeDisplayCoversNoControl) {
+    addScene("Panels", panelScene());
+    loadNow("Panels");
+    hud.toggleFrameTime();
+    for (const ImVec2 display : {ImVec2(1280, 720), ImVec2(800, 600)}) {
+        hudFrame(0, 0, false, display.x, display.y);
+        const auto& box = hud.frameTimeBox();
+        EXPECT_GT(box.width, 100.0f);
+        for (const auto& item : hud.lastItems()) {
+            if (item.catchesPointer) {
+                const bool overlaps = box.x < item.x + item.width && box.x + box.width > item.x &&
+                                      box.y < item.y + item.height && box.y + box.height > item.y;
+                EXPECT_FALSE(overlaps) << "at " << item.x << ", " << item.y;
+            }
+        }
+        EXPECT_GE(box.x, 0.0f);
+        EXPECT_LE(box.x + box.width, display.x);
+    }
 }
 
 TEST_F(HudRendererTest, theTouchJoystickSetsTheWalkingAndDrivingAxesWhileHeld) {

@@ -1,0 +1,178 @@
+// The build's own scenes, headless: what their configuration does around the end of an errand and on Escape.
+#include "support/EngineFixture.h"
+
+#include "activities/PetrolPampCarTriger.h"
+#include "activities/TriggerEvent.h"
+#include "flow/GameManager.h"
+#include "flow/GameTypes.h"
+#include "flow/MyTimer.h"
+#include "flow/PlayerPrefsManager.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/input/Input.h"
+#include "platform/ui/UiElements.h"
+
+#include <functional>
+#include <string>
+
+namespace errands::testing {
+namespace {
+
+class GamePlaySceneTest : public EngineFixture {
+protected:
+    GamePlaySceneTest() {
+        registerGameTypes(TypeRegistry::global());
+        EXPECT_TRUE(engine.scenes().loadBuildList(Engine::defaultAssetRoot() / "scenes" / "build.json"));
+    }
+    void start(int activity) {
+        PlayerPrefsManager::ActivityPref(activity);
+        PlayerPrefsManager::UnlockedActivityPref(activity);
+        loadNow("Game Play");
+        frames(1);
+    }
+    // Runs frames of 0.1 s until `done` holds, at most `seconds` of game time; whether it came.
+    bool runUntil(const std::function<bool()>& done, float seconds) {
+        for (float t = 0; t < seconds; t += 0.1f) {
+            if (done()) {
+                return true;
+            }
+            frames(1, 0.1f);
+        }
+        return done();
+    }
+    void escape() {
+        engine.ensureSystem<Input>().tapKey(Key::Escape);
+        frames(1);
+    }
+    void click(const std::string& path) {
+        ASSERT_TRUE(engine.ensureSystem<Input>().clickButton(path)) << path;
+        frames(1);
+    }
+    bool shown(const std::string& path) {
+        SceneObject* o = engine.findPath(path);
+        return o && o->activeInHierarchy();
+    }
+};
+
+TEST_F(GamePlaySceneTest, arrivingAtTheMarketStopsTheClockSoNoGameOverFollowsTheCompletion) {
+    start(3);
+    const std::string errand = "Activities/3 Drive To The Market";
+    ASSERT_TRUE(runUntil([&] { return shown(errand + "/Steps/Drive"); }, 60)) << "the opening cutscene ends";
+    ASSERT_TRUE(shown(errand + "/Timer"));
+    // The car pulls into the car park with one second left on the clock.
+    component<MyTimer>(errand + "/Timer").textCount = 1;
+    object("Family Car").setPosition(object(errand + "/Market Parking").position());
+    frames(3, 0.1f);
+    EXPECT_FALSE(shown(errand + "/Timer")) << "the clock is switched off as the errand is done";
+    ASSERT_TRUE(runUntil([&] { return shown("HUD/Panels/Complete"); }, 5));
+    frames(300, 0.1f);
+    EXPECT_FALSE(shown("HUD/Panels/Game Over"));
+    EXPECT_TRUE(component<Button>("HUD/Panels/Complete/Next").takesClicks());
+    EXPECT_FALSE(component<Button>("HUD/Hud/Pause").takesClicks()) << "the HUD is under the completion panel";
+    EXPECT_FALSE(component<Button>("HUD/Hud/Skip").takesClicks());
+    EXPECT_TRUE(errors().empty()) << errors().front();
+}
+
+TEST_F(GamePlaySceneTest, theEventThatEndsEachOtherTimedErrandSwitchesItsClockOff) {
+    struct Case {
+        int activity;
+        std::string errand;
+        std::function<void(Engine&)> finish;
+    };
+    const Case cases[] = {
+        {1, "Activities/1 Out The Door",
+         [](Engine& e) {
+             e.findPath("Activities/1 Out The Door/Pump Bay")
+                 ->getComponent<PetrolPampCarTriger>()
+                 ->Triggerevents.invoke();
+         }},
+        {7, "Activities/7 Ice Cream In The Park",
+         [](Engine& e) {
+             e.findPath("Activities/7 Ice Cream In The Park/Ice Cream Zone")
+                 ->getComponent<TriggerEvent>()
+                 ->Triggerevent.invoke();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.errand);
+        start(c.activity);
+        ASSERT_TRUE(runUntil([&] { return shown(c.errand + "/Timer"); }, 30));
+        frames(5, 0.1f);
+        component<MyTimer>(c.errand + "/Timer").textCount = 1;
+        c.finish(engine);
+        frames(1, 0.1f);
+        EXPECT_FALSE(shown(c.errand + "/Timer"));
+        EXPECT_TRUE(runUntil([&] { return shown("HUD/Panels/Complete"); }, 120)) << "its closing cutscene ends";
+        frames(50, 0.1f);
+        EXPECT_FALSE(shown("HUD/Panels/Game Over"));
+    }
+}
+
+TEST_F(GamePlaySceneTest, escapeInTheMainMenuAsksWhetherToQuitAndQuitsOnlyOnYes) {
+    loadNow("Main Menu");
+    frames(2);
+    escape();
+    EXPECT_TRUE(shown("Canvas/Quit"));
+    EXPECT_FALSE(component<Button>("Canvas/Play").takesClicks()) << "the question is modal";
+    escape();
+    EXPECT_FALSE(shown("Canvas/Quit")) << "Escape again closes the question";
+    click("Canvas/Open Options");
+    EXPECT_TRUE(shown("Canvas/Options/Panel"));
+    escape();
+    EXPECT_FALSE(shown("Canvas/Options/Panel"));
+    EXPECT_FALSE(shown("Canvas/Quit")) << "Escape closed the open panel and asked nothing";
+    escape();
+    click("Canvas/Quit/No");
+    EXPECT_FALSE(shown("Canvas/Quit"));
+    EXPECT_FALSE(engine.device().quitRequested());
+    escape();
+    click("Canvas/Quit/Yes");
+    EXPECT_TRUE(engine.device().quitRequested());
+    EXPECT_TRUE(errors().empty()) << errors().front();
+}
+
+TEST_F(GamePlaySceneTest, escapeInTheLevelSelectionGoesBackToTheMainMenu) {
+    loadNow("Level Selection");
+    frames(2);
+    escape();
+    frames(3);
+    EXPECT_EQ(engine.activeScene(), "Main Menu");
+    EXPECT_FALSE(engine.device().quitRequested());
+}
+
+TEST_F(GamePlaySceneTest, escapeInTheGameOpensAndClosesThePauseAndAnswersTheOpenPanel) {
+    start(0);
+    ASSERT_TRUE(runUntil([&] { return shown("Activities/0 Breakfast/Steps/Good Morning"); }, 60));
+    escape();
+    EXPECT_TRUE(shown("HUD/Panels/Pause"));
+    EXPECT_FLOAT_EQ(engine.time().timeScale(), GameManager::kPausedTimeScale);
+    escape();
+    EXPECT_FALSE(shown("HUD/Panels/Pause"));
+    EXPECT_FLOAT_EQ(engine.time().timeScale(), 1);
+
+    escape();
+    click("HUD/Panels/Pause/Options");
+    EXPECT_TRUE(shown("HUD/Panels/Options/Panel"));
+    escape();
+    EXPECT_FALSE(shown("HUD/Panels/Options/Panel")) << "the options close first";
+    EXPECT_TRUE(shown("HUD/Panels/Pause"));
+    escape();
+    EXPECT_FALSE(shown("HUD/Panels/Pause"));
+
+    click("HUD/Hud/Skip");
+    EXPECT_TRUE(shown("HUD/Panels/Skip"));
+    escape();
+    EXPECT_FALSE(shown("HUD/Panels/Skip")) << "Escape answers the skip question no";
+    EXPECT_FALSE(shown("HUD/Panels/Pause"));
+
+    GameManager::instance->LevelComplete(0);
+    frames(2);
+    ASSERT_TRUE(shown("HUD/Panels/Complete"));
+    escape();
+    EXPECT_TRUE(shown("HUD/Panels/Complete")) << "the completion panel stays for its own buttons";
+    EXPECT_FALSE(shown("HUD/Panels/Pause"));
+    EXPECT_FALSE(engine.device().quitRequested());
+    EXPECT_TRUE(errors().empty()) << errors().front();
+}
+
+} // namespace
+} // namespace errands::testing

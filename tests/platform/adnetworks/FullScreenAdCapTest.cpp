@@ -1,0 +1,106 @@
+#include "platform/adnetworks/FullScreenAdCap.h"
+
+#include "platform/adnetworks/MediationAdNetwork.h"
+#include "platform/adnetworks/VideoAdNetwork.h"
+#include "support/EngineFixture.h"
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace errands::testing {
+namespace {
+
+class FullScreenAdCapTest : public EngineFixture {
+protected:
+    FullScreenAdCapTest() {
+        VideoAdNetwork::Behaviour v;
+        v.initSeconds = 0;
+        v.loadSeconds = 1;
+        v.fillRate = 1;
+        v.showSeconds = 5;
+        v.finishedRate = 1;
+        v.skippedRate = 0;
+        video().setBehaviour(v);
+        video().initialize("game", false);
+        MediationAdNetwork::Behaviour m;
+        m.initSeconds = 0;
+        m.loadSeconds = 1;
+        m.fillRate = 1;
+        m.displayFailRate = 0;
+        m.showSeconds = 5;
+        mediation().setBehaviour(m);
+        mediation().setSdkKey(std::string(86, 'k'));
+        mediation().initializeSdk();
+        frames(90);
+        mediation().loadInterstitial("unit");
+        frames(90);
+    }
+    VideoAdNetwork& video() { return engine.ensureSystem<VideoAdNetwork>(); }
+    MediationAdNetwork& mediation() { return engine.ensureSystem<MediationAdNetwork>(); }
+    // Shows a video when one is ready; whether it came on the screen.
+    bool showVideo() {
+        frames(60); // a fresh one loads after the last
+        if (!video().isReady("video")) {
+            return false;
+        }
+        video().show("video", [](VideoAdNetwork::ShowResult) {});
+        const bool shown = video().shownAd().has_value();
+        if (shown) {
+            video().closeShownAd();
+        }
+        return shown;
+    }
+    std::size_t heldBack() const {
+        std::size_t n = 0;
+        for (const auto& line : log.texts(LogLevel::Log)) {
+            n += line.find("held back") != std::string::npos ? 1 : 0;
+        }
+        return n;
+    }
+};
+
+TEST_F(FullScreenAdCapTest, atMostOneFullScreenAdComesInTwoMinutesAcrossTheNetworks) {
+    EXPECT_DOUBLE_EQ(engine.ensureSystem<FullScreenAdCap>().minSecondsBetween(), 120) << "the build's setting";
+    ASSERT_TRUE(showVideo());
+    EXPECT_FALSE(showVideo()) << "a second video a second later";
+    mediation().showInterstitial("unit");
+    EXPECT_FALSE(mediation().shownAd().has_value()) << "nor another network's interstitial";
+    EXPECT_EQ(heldBack(), 2u);
+    frames(60 * 115);
+    EXPECT_FALSE(showVideo()) << "117 s after the first";
+    frames(60 * 3);
+    mediation().showInterstitial("unit");
+    EXPECT_TRUE(mediation().shownAd().has_value()) << "two minutes on";
+}
+
+TEST_F(FullScreenAdCapTest, noFullScreenAdComesWhileACutscenePlaysButAPanelHoldingItsCardDoesNotCount) {
+    addScene("Story", R"({"objects": [
+        {"name": "Cam", "components": [{"type": "Camera"}]},
+        {"name": "Card"},
+        {"name": "Panel", "components": [{"type": "CutscenePlayer", "playOnStart": true,
+            "cutscene": {"duration": 0.25, "onEnd": "hold", "tracks": [{"name": "card", "target": "Card", "start": 0, "end": 0.25}]}}]},
+        {"name": "Director", "components": [{"type": "CutscenePlayer", "camera": "Cam", "playOnStart": true,
+            "cutscene": {"duration": 3, "tracks": []}}]}]})");
+    loadNow("Story");
+    frames(30);
+    EXPECT_FALSE(showVideo()) << "the director's cutscene plays";
+    frames(150);
+    EXPECT_TRUE(showVideo()) << "it has ended; the panel holds its card, which is no cutscene";
+}
+
+TEST_F(FullScreenAdCapTest, theSpacingIsTheBehaviourFilesSetting) {
+    const auto root = std::filesystem::temp_directory_path() / ("errands-adcap-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root);
+    std::ofstream(root / "adnetworks.json") << R"({"fullScreenCap": {"minSecondsBetween": 5}})";
+    {
+        EngineConfig config;
+        config.assetRoot = root;
+        Engine custom(config);
+        EXPECT_DOUBLE_EQ(custom.ensureSystem<FullScreenAdCap>().minSecondsBetween(), 5);
+    }
+    std::filesystem::remove_all(root);
+}
+
+} // namespace
+} // namespace errands::testing

@@ -90,6 +90,8 @@ void DialogueManager::typeLine(std::string sentence, std::function<void()> typed
 
 Task DialogueManager::loadLetter(std::string sentence, std::function<void()> typed) {
     Dialogue->text = "";
+    // Sized for the whole line from its first letter, so it does not shrink as it is typed.
+    Dialogue->sizedFor = sentence;
     const std::vector<Unit> units = utf16Units(sentence);
     for (const Unit& unit : units) {
         // Read back what the label holds now: another typewriter may have added to it meanwhile.

@@ -3,6 +3,8 @@
 #include "activities/ActivityTypes.h"
 #include "ads/AdTypes.h"
 #include "flow/BackKey.h"
+#include "flow/ErrandRecord.h"
+#include "flow/FinishedMarks.h"
 #include "flow/GameManager.h"
 #include "flow/InternetChecker.h"
 #include "flow/LevelSelection.h"
@@ -32,6 +34,8 @@ void registerFlowTypes(TypeRegistry& registry) {
     registry.add<SceneSwitch>("SceneSwitch");
     registry.add<InternetChecker>("InternetChecker");
     registry.add<BackKey>("BackKey");
+    registry.add<ErrandRecord>("ErrandRecord");
+    registry.add<FinishedMarks>("FinishedMarks");
     registry.add<OptionsPanel>("OptionsPanel");
 }
 } // namespace

@@ -43,26 +43,41 @@ bool emptyRect(const UiRect& r) {
 
 // Text centred in a box: as tall as `share` of the box allows, smaller to fit its width, wrapped when that would
 // make it too small to read.
+// `sizedFor` (when not empty) is the text the size is chosen for; `text` is what is drawn in that size.
 void boxText(ImDrawList* list, const std::string& text, float x, float y, float w, float h, float share, ImU32 color,
-             bool shadow) {
+             bool shadow, const std::string& sizedFor = {}) {
     if (text.empty() || w <= 1 || h <= 1) {
         return;
     }
     ImFont* font = ImGui::GetFont();
     const float room = w * 0.94f;
+    const std::string& measured = sizedFor.empty() ? text : sizedFor;
     float size = h * share;
-    ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0, text.c_str());
+    ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0, measured.c_str());
     float wrap = 0;
     if (extent.x > room) {
         const float fitted = size * room / extent.x;
-        if (fitted >= h * 0.3f || text.find(' ') == std::string::npos) {
+        if (fitted >= h * 0.3f || measured.find(' ') == std::string::npos) {
             size = fitted;
         } else {
             size = std::max(fitted, h * 0.3f);
             wrap = room;
         }
-        extent = font->CalcTextSizeA(size, FLT_MAX, wrap, text.c_str());
     }
+    if (!sizedFor.empty() || wrap > 0) {
+        // Wrapped (or laid out for a longer text) from the top, so a line being typed does not move.
+        // The whole text's block decides where it starts; what is typed so far fills it from there.
+        const ImVec2 full = font->CalcTextSizeA(size, FLT_MAX, wrap, measured.c_str());
+        const ImVec2 at(std::floor(x + (w - full.x) / 2), std::floor(y + (h - full.y) / 2));
+        if (shadow) {
+            const float d = std::max(1.0f, size / 22);
+            list->AddText(font, size, ImVec2(at.x + d, at.y + d), IM_COL32(0, 0, 0, (color >> IM_COL32_A_SHIFT) / 2),
+                          text.c_str(), nullptr, wrap);
+        }
+        list->AddText(font, size, at, color, text.c_str(), nullptr, wrap);
+        return;
+    }
+    extent = font->CalcTextSizeA(size, FLT_MAX, 0, text.c_str());
     const ImVec2 at(std::floor(x + (w - extent.x) / 2), std::floor(y + (h - extent.y) / 2));
     if (shadow) {
         const float d = std::max(1.0f, size / 22);
@@ -79,6 +94,11 @@ void fitText(ImDrawList* list, const std::string& text, float x, float y, float 
     const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, w, text.c_str());
     const ImVec2 at(std::floor(x + (w - extent.x) / 2), std::floor(y + (h - extent.y) / 2));
     list->AddText(font, size, at, color, text.c_str(), nullptr, w);
+}
+
+// A line being typed: what the label shows is the start of the text it is sized for.
+bool typing(const TextLabel& label) {
+    return label.text.size() < label.sizedFor.size() && label.sizedFor.compare(0, label.text.size(), label.text) == 0;
 }
 
 struct ShownOverlay {
@@ -242,6 +262,7 @@ void HudRenderer::collect(const SceneObject& object, Group group, bool insideTop
             add(ItemKind::Label, *label, label->rect, false);
         } else if (const auto* button = dynamic_cast<const Button*>(c)) {
             if (add(ItemKind::Button, *button, button->rect, true)) {
+                items_.back().refusable = items_.back().interactable && !button->interactable;
                 items_.back().interactable = items_.back().interactable && button->interactable;
             }
         } else if (const auto* toggle = dynamic_cast<const Toggle*>(c)) {
@@ -468,7 +489,7 @@ void HudRenderer::drawItem(const Item& item, bool hovered) {
     case ItemKind::Label: {
         const auto& label = static_cast<const TextLabel&>(*item.element);
         boxText(list, label.text, item.x, item.y, item.width, item.height, 0.6f, colorU32(label.color, item.alpha),
-                true);
+                true, typing(label) ? label.sizedFor : std::string());
         break;
     }
     case ItemKind::Button:
@@ -520,7 +541,8 @@ void HudRenderer::drawButton(const Item& item, const Button& button, bool hovere
     } else {
         boxText(list, button.label, item.x, item.y, item.width, item.height, 0.45f, colorU32(ink, item.alpha), false);
     }
-    if (live && pressedAndReleasedOn(&button, hovered)) {
+    // A press on a greyed button is a click too: the button says why it refuses (onRefused).
+    if ((live || item.refusable) && pressedAndReleasedOn(&button, hovered)) {
         Ref<Button> target(const_cast<Button*>(&button));
         actions_.push_back([target] {
             if (Button* b = target.get()) {

@@ -49,6 +49,7 @@ public:
         float x = 0, y = 0, width = 0, height = 0;
         float alpha = 1;
         bool interactable = true;
+        bool refusable = false; // a greyed button in a live group: a click on it is refused (Button::onRefused)
         bool catchesPointer = false;
         bool autoPlaced = false;
         bool contains(float px, float py) const { return px >= x && py >= y && px < x + width && py < y + height; }

@@ -10,6 +10,9 @@ bool Button::takesClicks() const {
 
 bool Button::click() {
     if (!takesClicks()) {
+        if (isActiveAndEnabled() && !interactable && ModalPanel::reachable(*this)) {
+            onRefused.invoke();
+        }
         return false;
     }
     onClick.invoke();
@@ -18,13 +21,17 @@ bool Button::click() {
 
 void Button::describe(TypeBuilder<Button>& t) {
     t.field("onClick", &Button::onClick)
+        .field("onRefused", &Button::onRefused)
         .field("interactable", &Button::interactable)
         .field("label", &Button::label)
         .field("rect", &Button::rect);
 }
 
 void TextLabel::describe(TypeBuilder<TextLabel>& t) {
-    t.field("text", &TextLabel::text).field("color", &TextLabel::color).field("rect", &TextLabel::rect);
+    t.field("text", &TextLabel::text)
+        .field("sizedFor", &TextLabel::sizedFor)
+        .field("color", &TextLabel::color)
+        .field("rect", &TextLabel::rect);
 }
 
 void Toggle::setIsOn(bool on) {

@@ -19,11 +19,14 @@ struct UiRect {
 class Button : public Component {
 public:
     SceneEvent onClick;
+    // A click on the button while it is not interactable (a locked level says why).
+    SceneEvent onRefused;
     bool interactable = true;
     std::string label;
     UiRect rect;
 
-    // A click as the player makes it: ignored unless the button takes clicks now.
+    // A click as the player makes it: ignored unless the button takes clicks now; on a live button under no panel
+    // that is not interactable, onRefused runs. True when onClick ran.
     bool click();
     // Live, interactable, and not under an open panel or a shown ad (see ModalPanel).
     bool takesClicks() const;
@@ -33,6 +36,8 @@ public:
 class TextLabel : public Component {
 public:
     std::string text;
+    // When set, the label's size is chosen for this text instead (a line being typed keeps one size throughout).
+    std::string sizedFor;
     Color color;
     UiRect rect;
     static void describe(TypeBuilder<TextLabel>& t);

@@ -1,6 +1,7 @@
 // The build's own scenes, headless: what their configuration does around the end of an errand and on Escape.
 #include "support/EngineFixture.h"
 
+#include "activities/Dialogue.h"
 #include "activities/PetrolPampCarTriger.h"
 #include "activities/TriggerEvent.h"
 #include "flow/GameManager.h"
@@ -69,6 +70,8 @@ TEST_F(GamePlaySceneTest, arrivingAtTheMarketStopsTheClockSoNoGameOverFollowsThe
     EXPECT_TRUE(component<Button>("HUD/Panels/Complete/Next").takesClicks());
     EXPECT_FALSE(component<Button>("HUD/Hud/Pause").takesClicks()) << "the HUD is under the completion panel";
     EXPECT_FALSE(component<Button>("HUD/Hud/Skip").takesClicks());
+    EXPECT_EQ(engine.prefs().getInt("Finished3"), 1) << "the level selection marks it finished";
+    EXPECT_EQ(engine.prefs().getInt("Finished2"), 0);
     EXPECT_TRUE(errors().empty()) << errors().front();
 }
 
@@ -171,6 +174,94 @@ TEST_F(GamePlaySceneTest, escapeInTheGameOpensAndClosesThePauseAndAnswersTheOpen
     EXPECT_TRUE(shown("HUD/Panels/Complete")) << "the completion panel stays for its own buttons";
     EXPECT_FALSE(shown("HUD/Panels/Pause"));
     EXPECT_FALSE(engine.device().quitRequested());
+    EXPECT_TRUE(errors().empty()) << errors().front();
+}
+
+TEST_F(GamePlaySceneTest, theLevelSelectionNamesEachErrandMarksTheFinishedOnesAndSaysWhenOneIsLocked) {
+    PlayerPrefsManager::UnlockedActivityPref(3);
+    engine.prefs().setInt("Finished0", 1);
+    engine.prefs().setInt("Finished2", 1);
+    loadNow("Level Selection");
+    frames(2);
+    const std::string levels = "Canvas/Levels/Level ";
+    EXPECT_EQ(component<Button>(levels + "1").label, "Breakfast");
+    EXPECT_EQ(component<Button>(levels + "10").label, "Movie night");
+    EXPECT_TRUE(shown(levels + "1/Done"));
+    EXPECT_FALSE(shown(levels + "2/Done"));
+    EXPECT_TRUE(shown(levels + "3/Done"));
+    EXPECT_FALSE(shown("Canvas/Locked Note"));
+    EXPECT_FALSE(engine.ensureSystem<Input>().clickButton(levels + "6"));
+    EXPECT_TRUE(shown("Canvas/Locked Note")) << "a click on a locked errand says why nothing happens";
+    EXPECT_EQ(engine.activeScene(), "Level Selection");
+    EXPECT_TRUE(errors().empty()) << errors().front();
+}
+
+TEST_F(GamePlaySceneTest, buttonsFollowTheStateOfTheErrand) {
+    {
+        SCOPED_TRACE("the handbag's button goes as she takes it and does not come back");
+        start(1);
+        const std::string errand = "Activities/1 Out The Door";
+        ASSERT_TRUE(runUntil([&] { return shown(errand + "/Steps/Key"); }, 60));
+        object(errand + "/Steps/Key").setActive(false);
+        object(errand + "/Steps/Bag").setActive(true);
+        object(errand + "/Pick Bag").setActive(true); // she stands at the sofa
+        click(errand + "/Pick Bag");
+        EXPECT_FALSE(shown(errand + "/Pick Bag"));
+        EXPECT_FALSE(shown(errand + "/Bag Zone"));
+        frames(100, 0.1f);
+        EXPECT_FALSE(shown(errand + "/Pick Bag"));
+        EXPECT_TRUE(shown(errand + "/Steps/TV")) << "the close-up ended and the next step began";
+    }
+    {
+        SCOPED_TRACE("the pace she has is shown");
+        click("HUD/Controls/Walk/Run");
+        EXPECT_TRUE(shown("HUD/Controls/Walk/Running"));
+        EXPECT_FALSE(shown("HUD/Controls/Walk/Walking"));
+        EXPECT_FALSE(shown("HUD/Controls/Walk/Run"));
+        click("HUD/Controls/Walk/Walk");
+        EXPECT_TRUE(shown("HUD/Controls/Walk/Walking"));
+        EXPECT_TRUE(shown("HUD/Controls/Walk/Run"));
+    }
+    const std::string errand = "Activities/5 A Ball For My Son";
+    {
+        SCOPED_TRACE("the sports shop's \"No\" says what happened");
+        start(5);
+        ASSERT_TRUE(runUntil([&] { return shown(errand + "/Steps/Sports"); }, 60));
+        object(errand + "/Steps/Sports").setActive(false);
+        object(errand + "/Steps/Choose").setActive(true);
+        object(errand + "/Boy").setActive(true);
+        object(errand + "/Ball Panel").setActive(true);
+        frames(1);
+        EXPECT_NE(component<TextLabel>(errand + "/Ball Panel/Title").text.find("500"), std::string::npos)
+            << "the price is shown";
+        click(errand + "/Ball Panel/Football");
+        click(errand + "/Ball Panel/Buy");
+        click(errand + "/Ball Confirm/No");
+        EXPECT_TRUE(shown(errand + "/Steps/Chose Again"));
+        EXPECT_FALSE(shown(errand + "/Steps/Choose"));
+        EXPECT_TRUE(shown(errand + "/Ball Panel"));
+    }
+    {
+        SCOPED_TRACE("after \"Let him play instead\" the objective moves on");
+        click(errand + "/Ball Panel/Just Play");
+        EXPECT_TRUE(shown(errand + "/Steps/Played"));
+        EXPECT_FALSE(shown(errand + "/Steps/Chose Again"));
+        frames(2);
+        EXPECT_NE(component<Dialogue>(errand + "/Steps/Played")._Dialogue.find("PIN is 8052"), std::string::npos);
+    }
+    {
+        SCOPED_TRACE("a wrong PIN empties the field for the next try");
+        object(errand + "/ATM Screens/PIN").setActive(true);
+        for (const char* digit : {"1", "2", "3", "4"}) {
+            click(errand + "/ATM Screens/PIN/Pad/" + digit);
+        }
+        click(errand + "/ATM Screens/PIN/Pad/Enter");
+        ASSERT_TRUE(shown(errand + "/ATM Screens/Wrong PIN"));
+        click(errand + "/ATM Screens/Wrong PIN/OK");
+        EXPECT_EQ(component<TextLabel>(errand + "/ATM Screens/PIN/Entry").text, "");
+        click(errand + "/ATM Screens/PIN/Pad/8");
+        EXPECT_EQ(component<TextLabel>(errand + "/ATM Screens/PIN/Entry").text, "8");
+    }
     EXPECT_TRUE(errors().empty()) << errors().front();
 }
 

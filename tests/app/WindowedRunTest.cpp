@@ -198,15 +198,18 @@ TEST_F(WindowedRunTest, theLevelSelectionGreysAndLocksWhatIsNotUnlockedAndTheAct
         << log();
     const Picture picture(shot);
     ASSERT_TRUE(picture.loaded());
-    // A fresh store unlocks level 1 only: its button is live, level 2's is grey under a 60 % black lock.
+    // A fresh store playing errand 4 (index 3) unlocks levels 1 to 4: their buttons are live, level 5's is grey
+    // under a 60 % black lock.
     EXPECT_TRUE(near(picture.fillOf(0.1f, 0.25f, 0.13f, 0.18f), kButton)) << "Level 1";
+    EXPECT_TRUE(near(picture.fillOf(0.595f, 0.25f, 0.13f, 0.18f), kButton)) << "Level 4";
     const Rgb grey = rgbOf(HudRenderer::kButtonDisabled);
     EXPECT_TRUE(
-        near(picture.fillOf(0.265f, 0.25f, 0.13f, 0.18f), {grey.r * 4 / 10, grey.g * 4 / 10, grey.b * 4 / 10}, 5))
-        << "Level 2";
+        near(picture.fillOf(0.76f, 0.25f, 0.13f, 0.18f), {grey.r * 4 / 10, grey.g * 4 / 10, grey.b * 4 / 10}, 5))
+        << "Level 5";
     EXPECT_TRUE(near(picture.fillOf(0.4f, 0.82f, 0.2f, 0.1f), kButton)) << "Play";
     EXPECT_NE(log().find("CurrentActivity3"), std::string::npos) << log();
     EXPECT_EQ(PrefsStore(dir_ / "prefs.sqlite").getInt("Activity"), 3);
+    EXPECT_EQ(PrefsStore(dir_ / "prefs.sqlite").getInt("UnlockedLevel"), 3);
 }
 
 TEST_F(WindowedRunTest, shapesAreDrawnThroughTheSceneCameraLitAndWhereTheyStand) {

@@ -115,5 +115,26 @@ TEST_F(ModalPanelTest, aShownAdTakesEveryClickUntilItCloses) {
     EXPECT_EQ(reachable(), "Pause");
 }
 
+TEST_F(ModalPanelTest, aClickOnAGreyedButtonIsRefusedAndSaysWhyUnlessAPanelCoversIt) {
+    addScene("Levels", R"({"objects": [
+        {"name": "Why", "active": false},
+        {"name": "Level", "components": [{"type": "Button", "interactable": false,
+            "onClick": [{"target": "Played", "op": "SetActive", "arg": true}],
+            "onRefused": [{"target": "Why", "op": "SetActive", "arg": true}]}]},
+        {"name": "Played", "active": false},
+        {"name": "Quit", "active": false, "components": [{"type": "ModalPanel"}]}]})");
+    loadNow("Levels");
+    object("Quit").setActive(true);
+    EXPECT_FALSE(component<Button>("Level").click());
+    EXPECT_FALSE(object("Why").activeSelf()) << "under an open panel nothing happens";
+    object("Quit").setActive(false);
+    EXPECT_FALSE(component<Button>("Level").click());
+    EXPECT_TRUE(object("Why").activeSelf());
+    EXPECT_FALSE(object("Played").activeSelf());
+    component<Button>("Level").interactable = true;
+    EXPECT_TRUE(component<Button>("Level").click());
+    EXPECT_TRUE(object("Played").activeSelf());
+}
+
 } // namespace
 } // namespace errands::testing

@@ -10,7 +10,9 @@
 #include "flow/PlayerPrefsManager.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/input/Input.h"
+#include "platform/ui/ModalPanel.h"
 #include "platform/ui/UiElements.h"
+#include "shopping/ATMTrigger.h"
 
 #include <functional>
 #include <string>
@@ -45,7 +47,11 @@ protected:
         frames(1);
     }
     void click(const std::string& path) {
-        ASSERT_TRUE(engine.ensureSystem<Input>().clickButton(path)) << path;
+        const ModalPanel* top = ModalPanel::top(engine);
+        ASSERT_TRUE(engine.ensureSystem<Input>().clickButton(path))
+            << path << (shown(path) ? " is shown" : " is not shown")
+            << "; the panel on top: " << (top ? top->object().path() : "none")
+            << (engine.screenCovered() ? "; an ad covers the screen" : "");
         frames(1);
     }
     bool shown(const std::string& path) {
@@ -251,15 +257,16 @@ TEST_F(GamePlaySceneTest, buttonsFollowTheStateOfTheErrand) {
     }
     {
         SCOPED_TRACE("a wrong PIN empties the field for the next try");
-        object(errand + "/ATM Screens/PIN").setActive(true);
+        // At the machine: a wrong PIN typed and entered.
+        auto& atm = component<ATMTrigger>(errand + "/ATM Zone");
         for (const char* digit : {"1", "2", "3", "4"}) {
-            click(errand + "/ATM Screens/PIN/Pad/" + digit);
+            atm.Button(digit);
         }
-        click(errand + "/ATM Screens/PIN/Pad/Enter");
+        atm.EnterClick();
         ASSERT_TRUE(shown(errand + "/ATM Screens/Wrong PIN"));
         click(errand + "/ATM Screens/Wrong PIN/OK");
         EXPECT_EQ(component<TextLabel>(errand + "/ATM Screens/PIN/Entry").text, "");
-        click(errand + "/ATM Screens/PIN/Pad/8");
+        atm.Button("8");
         EXPECT_EQ(component<TextLabel>(errand + "/ATM Screens/PIN/Entry").text, "8");
     }
     EXPECT_TRUE(errors().empty()) << errors().front();

@@ -13,7 +13,9 @@ namespace errands {
 
 void AdViewScene::awake() {
     claimLastCreated(instance, *this);
+    // The network first: it takes the new orientation before this compares it.
     engine().ensureSystem<PlacementAdNetwork>().initialize();
+    engine().screen().layoutChanged.addListener(this, &AdViewScene::LayoutChanged);
     SettingsScene::InitializeSettings();
     adSizeArray = PlacementAdNetwork::allSizes();
     currentAdSize = 0;

@@ -32,7 +32,8 @@ public:
     void LoadBanner();
     // Disposes the current banner, if any.
     void HideBanner();
-    // The window calls this when the canvas changes size: after a turn of the screen the banner is shown again.
+    // Runs on every change of the screen's size (the window reports it to the engine's screen): after a turn of
+    // the screen the banner is shown again.
     void LayoutChanged();
 
     static void describe(TypeBuilder<AdViewScene>& t);

@@ -86,6 +86,20 @@ PlacementAdNetwork::PlacementAdNetwork(Engine& engine) : AdNetworkBase(engine, "
         r.read("fault", b.fault);
     });
     setBehaviour(std::move(b));
+    followScreen();
+    std::weak_ptr<bool> alive = alive_;
+    engine.screen().layoutChanged.addListener([this, alive] {
+        if (!alive.expired()) {
+            followScreen();
+        }
+    });
+}
+
+void PlacementAdNetwork::followScreen() {
+    const Screen& screen = engine().screen();
+    if (screen.reported()) {
+        orientation_ = screen.landscape() ? ScreenOrientation::LandscapeLeft : ScreenOrientation::Portrait;
+    }
 }
 
 PlacementAdNetwork::~PlacementAdNetwork() {

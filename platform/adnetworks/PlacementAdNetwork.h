@@ -146,7 +146,8 @@ public:
     static std::vector<AdSize> allSizes();
     static const char* sizeName(AdSize size);
     static int sizeHeight(AdSize size);
-    // The orientation the SDK lays its views out for; the window sets it when the screen turns.
+    // The orientation the SDK lays its views out for: it follows the engine's screen (landscape when the view is
+    // at least as wide as it is high), and stays portrait until a window reports a size.
     ScreenOrientation screenOrientation() const { return orientation_; }
     void setScreenOrientation(ScreenOrientation orientation) { orientation_ = orientation; }
 
@@ -171,11 +172,14 @@ private:
     bool showBanner(AdView& view, AdPosition position);
     void endShow(std::uint64_t token, bool watchedToEnd, bool closed);
     void fire(const std::weak_ptr<Ad>& ad, const char* what, std::function<void(Ad&)> fn);
+    void followScreen();
 
     Behaviour behaviour_;
     bool initialized_ = false;
     std::string urlPrefix_;
     ScreenOrientation orientation_ = ScreenOrientation::Portrait;
+    // The screen's listener holds only this weakly: it goes quiet with the network.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::vector<std::weak_ptr<Ad>> ads_;
     std::shared_ptr<FullScreenAd> showing_;
     std::optional<ShownAd> shown_;

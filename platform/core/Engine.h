@@ -7,6 +7,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Settings.h"
 #include "platform/core/Task.h"
 #include "platform/core/Time.h"
@@ -92,6 +93,8 @@ public:
     AssetLibrary& assets() { return assets_; }
     // The build settings (<asset root>/settings.json), read when the engine starts.
     Settings& settings() { return settings_; }
+    // The view's size as the window reports it.
+    Screen& screen() { return screen_; }
     // The assets folder the build was made with.
     static std::filesystem::path defaultAssetRoot();
 
@@ -214,6 +217,8 @@ private:
     SceneCatalog catalog_;
     AssetLibrary assets_;
     Settings settings_;
+    // Before the systems: they may listen to it until they go.
+    Screen screen_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     std::vector<EngineSystem*> systemsSnapshot_;
 

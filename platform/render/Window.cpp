@@ -21,9 +21,12 @@
 #include <stb_image_write.h>
 
 #include <cfloat>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace errands {
@@ -94,6 +97,35 @@ float stickValue(Sint16 raw) {
 
 constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
+constexpr std::chrono::milliseconds kDisplayWait{2000};
+constexpr std::chrono::milliseconds kDisplayRetryPause{50};
+
+// SDL's drivers that draw without any display.
+bool displayLess(const std::string& driver) {
+    return driver == "offscreen" || driver == "dummy";
+}
+
+// Whether SDL was told to use a display-less driver (tests, screenshots on a machine without a display).
+bool displayLessAsked() {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return asked && displayLess(asked);
+}
+
+std::string namedDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    if (x && *x) {
+        return std::string("\"") + x + "\"";
+    }
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return std::string("\"") + (wayland ? wayland : "") + "\"";
+}
+
+std::string seconds(std::chrono::steady_clock::duration d) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", std::chrono::duration<double>(d).count());
+    return text;
+}
+
 } // namespace
 
 Window::Window(Engine& engine) : engine_(engine) {}
@@ -118,15 +150,46 @@ bool Window::open(const WindowOptions& options) {
     // Touches are handled finger by finger (see handle()), not as SDL's emulated mouse, nor the mouse as a finger.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
-        Log::error(std::string("window: no video (") + SDL_GetError() + ")");
-        return false;
+    // SDL falls back to a display-less driver when it cannot reach the named display. An X server refuses
+    // connections while it starts and, having no -noreset, for a moment after its last client left (it resets
+    // then): a game started right after Xvfb, or right after another client closed, met that. Such a display is
+    // asked again until it answers or kDisplayWait has passed.
+    using Clock = std::chrono::steady_clock;
+    const auto started = Clock::now();
+    const bool retry = displayNamed() && !displayLessAsked();
+    int attempts = 0;
+    std::string driver;
+    for (;;) {
+        ++attempts;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
+            Log::error(std::string("window: no video (") + SDL_GetError() + ")");
+            return false;
+        }
+        driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        if (!displayLess(driver) || !retry || Clock::now() - started >= kDisplayWait) {
+            break;
+        }
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+        std::this_thread::sleep_for(kDisplayRetryPause);
     }
-    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    if ((driver == "offscreen" || driver == "dummy") && !options.allowOffscreen) {
+    const std::string waited = seconds(Clock::now() - started);
+    if (displayLess(driver) && retry) {
+        const std::string message = "window: display " + namedDisplay() + " did not answer within " +
+                                    seconds(kDisplayWait) + " (" + std::to_string(attempts) +
+                                    " tries; SDL has only its \"" + driver + "\" video driver)";
+        if (!options.allowOffscreen) {
+            Log::error(message);
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+            return false;
+        }
+        Log::warning(message + ": drawing offscreen");
+    } else if (displayLess(driver) && !options.allowOffscreen) {
         Log::error("window: no display to open it on (SDL has only its \"" + driver + "\" video driver)");
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
         return false;
+    } else if (attempts > 1) {
+        Log::info("window: display " + namedDisplay() + " answered after " + waited + " (" + std::to_string(attempts) +
+                  " tries)");
     }
 #ifdef __EMSCRIPTEN__
     // WebGL 2.
@@ -186,6 +249,7 @@ bool Window::open(const WindowOptions& options) {
     openControllers();
     engine_.ensureSystem<Input>();
     engine_.ensureSystem<AudioSystem>().openDevice();
+    engine_.screen().resize(pixelWidth(), pixelHeight());
 
     Log::info(std::string("window: ") + std::to_string(pixelWidth()) + "x" + std::to_string(pixelHeight()) + " on " +
               driver + ", " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", OpenGL " +
@@ -268,6 +332,8 @@ void Window::pumpEvents() {
         ImGui_ImplSDL2_ProcessEvent(&event);
         handle(&event);
     }
+    // Whatever lays itself out to the view follows the engine's screen; this is the only place it changes.
+    engine_.screen().resize(pixelWidth(), pixelHeight());
     hud_->applyActions();
 }
 

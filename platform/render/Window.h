@@ -28,6 +28,9 @@ struct WindowOptions {
 // them; game controllers give the left stick to "Horizontal" / "Vertical" and "Steering" / "Throttle", A to "Jump",
 // B and Back to Escape and the d-pad to the arrows. Closing the window quits through the device.
 //
+// The drawable size goes to the engine's Screen when the window opens and in every pumpEvents(): what lays itself
+// out to the view (the ad SDK's orientation, the banner) listens there.
+//
 // One frame: pumpEvents(), then the engine's step, then draw(), optionally saveScreenshot(), then present().
 class Window {
 public:
@@ -40,7 +43,8 @@ public:
     static bool displayNamed();
 
     // Opens the window and the sound output. False, with the reason logged, when there is no display or no
-    // OpenGL 3.3 core context; the window then stays closed.
+    // OpenGL 3.3 core context; the window then stays closed. A named display that does not answer yet (an X
+    // server starting, or resetting after its last client left) is asked again for up to 2 s.
     bool open(const WindowOptions& options = {});
     void close();
     bool isOpen() const { return window_ != nullptr; }

@@ -89,5 +89,34 @@ TEST_F(AdViewSceneTest, aTapOnTheBannerIsLogged) {
     EXPECT_TRUE(log.contains(LogLevel::Log, "Banner clicked."));
 }
 
+TEST_F(AdViewSceneTest, theScreensSizeChangesTurnTheNetworkAndReachTheBanner) {
+    startAds();
+    EXPECT_EQ(placement().screenOrientation(), PlacementAdNetwork::ScreenOrientation::Portrait) << "no window yet";
+    engine.screen().resize(720, 1280);
+    banner().LoadBanner();
+    frames(1);
+    EXPECT_EQ(banner().currentScreenOrientation, PlacementAdNetwork::ScreenOrientation::Portrait);
+    struct Case {
+        int width, height;
+        PlacementAdNetwork::ScreenOrientation orientation;
+        bool shownAgain;
+    };
+    const Case cases[] = {
+        {1280, 720, PlacementAdNetwork::ScreenOrientation::LandscapeLeft, true},
+        {1600, 900, PlacementAdNetwork::ScreenOrientation::LandscapeLeft, false}, // bigger, not turned
+        {800, 800, PlacementAdNetwork::ScreenOrientation::LandscapeLeft, false},  // square counts as landscape
+        {799, 800, PlacementAdNetwork::ScreenOrientation::Portrait, true},
+        {1024, 600, PlacementAdNetwork::ScreenOrientation::LandscapeLeft, true},
+    };
+    for (const Case& c : cases) {
+        clearCalls();
+        engine.screen().resize(c.width, c.height);
+        EXPECT_EQ(placement().screenOrientation(), c.orientation) << c.width << "x" << c.height;
+        EXPECT_EQ(banner().currentScreenOrientation, c.orientation) << c.width << "x" << c.height;
+        EXPECT_EQ(calls(), c.shownAgain ? Strings{"placement: show banner " + fbBanner() + " at top"} : Strings{})
+            << c.width << "x" << c.height;
+    }
+}
+
 } // namespace
 } // namespace errands::testing

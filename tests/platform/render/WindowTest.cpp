@@ -2,13 +2,25 @@
 // events pushed into SDL's queue arrive as the player's would.
 #include "support/EngineFixture.h"
 
+#include "platform/adnetworks/PlacementAdNetwork.h"
 #include "platform/input/Input.h"
 #include "platform/render/HudRenderer.h"
 #include "platform/render/Window.h"
 
 #include <SDL.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace errands::testing {
 namespace {
@@ -211,6 +223,120 @@ TEST_F(WindowTest, closingTheWindowQuitsThroughTheDevice) {
     push(e);
     frame();
     EXPECT_TRUE(engine.device().quitRequested());
+}
+
+TEST_F(WindowTest, everyChangeOfTheWindowsSizeReachesTheScreenAndThePlacementNetwork) {
+    ASSERT_TRUE(opened);
+    int calls = 0;
+    engine.screen().layoutChanged.addListener([&] { ++calls; });
+    auto& network = engine.ensureSystem<PlacementAdNetwork>();
+    frame();
+    EXPECT_EQ(engine.screen().width(), 1280);
+    EXPECT_EQ(engine.screen().height(), 720);
+    EXPECT_EQ(network.screenOrientation(), PlacementAdNetwork::ScreenOrientation::LandscapeLeft);
+    EXPECT_EQ(calls, 0) << "reported when it opened, before the listener came";
+    SDL_Window* sdl = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(sdl, nullptr);
+    SDL_SetWindowSize(sdl, 400, 700);
+    frame();
+    EXPECT_EQ(engine.screen().width(), 400);
+    EXPECT_EQ(engine.screen().height(), 700);
+    EXPECT_EQ(network.screenOrientation(), PlacementAdNetwork::ScreenOrientation::Portrait);
+    EXPECT_EQ(calls, 1);
+    frame();
+    EXPECT_EQ(calls, 1) << "only changes are reported";
+}
+
+// The real X11 path on a private Xvfb: a display that is not ready yet is waited for, not mistaken for none.
+class WindowDisplayTest : public EngineFixture {
+protected:
+    WindowDisplayTest() {
+        if (const char* v = std::getenv("SDL_VIDEODRIVER")) {
+            savedDriver = v;
+        }
+        if (const char* v = std::getenv("DISPLAY")) {
+            savedDisplay = v;
+        }
+        ::unsetenv("SDL_VIDEODRIVER");
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // A display number no other server holds (a stale lock file counts as held).
+        for (int n = 150 + static_cast<int>(::getpid() % 200);; ++n) {
+            const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+            if (!std::filesystem::exists(lock) && !std::filesystem::exists(socket)) {
+                display = ":" + std::to_string(n);
+                break;
+            }
+        }
+        ::setenv("DISPLAY", display.c_str(), 1);
+        options.vsync = false;
+        options.width = 320;
+        options.height = 240;
+    }
+    ~WindowDisplayTest() override {
+        window.close();
+        if (server > 0) {
+            ::kill(server, SIGTERM);
+            ::waitpid(server, nullptr, 0);
+        }
+        savedDisplay ? ::setenv("DISPLAY", savedDisplay->c_str(), 1) : ::unsetenv("DISPLAY");
+        if (savedDriver) {
+            ::setenv("SDL_VIDEODRIVER", savedDriver->c_str(), 1);
+        }
+    }
+    void SetUp() override {
+        if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) {
+            GTEST_SKIP() << "Xvfb is not installed (scripts/test installs it)";
+        }
+    }
+
+    // Starts Xvfb on the test's display after `delay` (the shell becomes the server, so its id is the server's).
+    void startServer(std::chrono::milliseconds delay) {
+        const std::string command = "sleep " + std::to_string(delay.count() / 1000.0) + "; exec Xvfb " + display +
+                                    " -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1";
+        const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
+        ASSERT_EQ(::posix_spawnp(&server, "sh", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+    }
+    static std::string driver() {
+        const char* d = SDL_GetCurrentVideoDriver();
+        return d ? d : "";
+    }
+
+    Window window{engine};
+    WindowOptions options;
+    std::string display;
+    pid_t server = 0;
+    std::optional<std::string> savedDriver, savedDisplay;
+};
+
+TEST_F(WindowDisplayTest, aServerStillStartingIsWaitedFor) {
+    startServer(std::chrono::milliseconds(400));
+    ASSERT_TRUE(window.open(options)) << ::testing::PrintToString(errors());
+    EXPECT_EQ(driver(), "x11");
+    EXPECT_TRUE(errors().empty()) << ::testing::PrintToString(errors());
+}
+
+TEST_F(WindowDisplayTest, aServerResettingAfterItsLastClientLeftIsWaitedFor) {
+    startServer(std::chrono::milliseconds(0));
+    // Each close leaves the server without clients, so it resets while the next open knocks.
+    for (int i = 0; i < 12; ++i) {
+        ASSERT_TRUE(window.open(options)) << "open " << i << ": " << ::testing::PrintToString(errors());
+        EXPECT_EQ(driver(), "x11") << "open " << i;
+        window.close();
+    }
+    EXPECT_TRUE(errors().empty()) << ::testing::PrintToString(errors());
+}
+
+TEST_F(WindowDisplayTest, aDisplayThatNeverAnswersIsGivenUpAfterTwoSecondsAndTheErrorSaysSo) {
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(window.open(options));
+    const auto waited = std::chrono::steady_clock::now() - started;
+    EXPECT_GE(waited, std::chrono::seconds(2));
+    ASSERT_EQ(errors().size(), 1u) << ::testing::PrintToString(errors());
+    EXPECT_NE(errors()[0].find("display \"" + display + "\" did not answer within 2.0 s"), std::string::npos)
+        << errors()[0];
+    EXPECT_NE(errors()[0].find("\"offscreen\" video driver"), std::string::npos) << errors()[0];
+    EXPECT_FALSE(window.isOpen());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "shopping/TrollyColliders.h"
 
 #include "flow/GameManager.h"
+#include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "shopping/ShoppingHelpers.h"
 
@@ -12,12 +13,24 @@ void TrollyColliders::start() {
     DropBtn = GameManager::instance->Drop;
 }
 
+void TrollyColliders::update() {
+    // The frame after the let-go brought no enter: she stood outside, the next enter is a walk up.
+    if (letGo_ == LetGo::Pending && engine().time().frameCount() > letGoFrame_) {
+        letGo_ = LetGo::None;
+    }
+}
+
 void TrollyColliders::onTriggerEnter(Collider& other) {
     if (!other.object().compareTag("Player")) {
         return;
     }
-    TrollyPickerBtn->object().setActive(true);
-    bindOnly(*TrollyPickerBtn, this, &TrollyColliders::TrollyPicker);
+    if (letGo_ == LetGo::Pending || letGo_ == LetGo::Inside) {
+        // Still where she let go of it: no take until she steps out and back in.
+        letGo_ = LetGo::Inside;
+    } else {
+        TrollyPickerBtn->object().setActive(true);
+        bindOnly(*TrollyPickerBtn, this, &TrollyColliders::TrollyPicker);
+    }
     // Goods in the hands go into the trolley; the drop stays bound to the item picked last.
     DropBtn->object().setActive(PlayerHands->childCount() > 0);
 }
@@ -28,6 +41,7 @@ void TrollyColliders::onTriggerLeave(Collider& other) {
     if (!other.object().compareTag("Player") || object().isDescendantOf(other.object())) {
         return;
     }
+    letGo_ = LetGo::None;
     TrollyPickerBtn->object().setActive(false);
     TrollyPickerBtn->onClick.removeAllListeners();
     DropBtn->object().setActive(false);
@@ -48,6 +62,8 @@ void TrollyColliders::TrollyLeave() {
     animatorOf(Player).setLayerWeight(kPushLayer, 0.0f);
     Child->setParent(nullptr, true);
     TrollyLeaveBtn->object().setActive(false);
+    letGo_ = LetGo::Pending;
+    letGoFrame_ = engine().time().frameCount();
     OnDrop.invoke();
 }
 

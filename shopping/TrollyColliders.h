@@ -8,11 +8,14 @@
 #include "platform/physics/Collider.h"
 #include "platform/ui/UiElements.h"
 
+#include <cstdint>
+
 namespace errands {
 
 // The shopping trolley's trigger volume: offers the shared take button when the mother walks up, attaches the
 // trolley to her in the pushing pose and offers the leave button; shows the shared drop button while she stands
-// at the trolley with something in her hands. State is only the trolley's parent and the buttons' visibility.
+// at the trolley with something in her hands. State is the trolley's parent, the buttons' visibility and, after a
+// let-go, whether she still stands in the volume: the take button then waits until she has left it.
 class TrollyColliders : public Component {
 public:
     SceneEvent OnPick;
@@ -41,8 +44,22 @@ public:
 
 protected:
     void start() override;
+    void update() override;
     void onTriggerEnter(Collider& other) override;
     void onTriggerLeave(Collider& other) override;
+
+private:
+    // While pushed the volume is hers and the engine does not count her inside it; letting go inside it brings a
+    // fresh enter on the next frame. That enter is not a walk up.
+    enum class LetGo {
+        None,
+        // Let go on frame letGoFrame_; the next frame's trigger pass tells whether she stands in the volume.
+        Pending,
+        // She let go inside the volume and has not left it since.
+        Inside,
+    };
+    LetGo letGo_ = LetGo::None;
+    std::uint64_t letGoFrame_ = 0;
 };
 
 } // namespace errands

@@ -13,7 +13,8 @@ protected:
     void startAisle() {
         startMarket(json::array({trolley(2, {basketCopy("A")}), shelf({shelfItem("A", 6), goods("A", 6)})}));
     }
-    SceneObject& cart() { return *component<ItomsTrigger>("Shelf/A").realitom->parent()->parent(); }
+    // Found wherever it is: under the mother while pushed.
+    SceneObject& cart() { return *engine.find("mesh_cart_01"); }
     Animator& animator() { return component<Animator>("Player"); }
     std::string buttons() {
         std::string s;
@@ -105,6 +106,56 @@ TEST_F(TrollyCollidersTest, atTheTrolleyWithGoodsInHandTheDropIsShownAndDropsThe
     ASSERT_TRUE(walkUntilShown("Canvas/TrollyPick"));
     EXPECT_EQ(buttons(), "TrollyPick ");
 }
+
+// After a let-go the take waits until she has stepped out of the volume and back in, whether she let go inside
+// it (the market's own trolley: 1.4 x 2 x 2.4, pushed 1.1 m ahead) or outside it.
+struct LetGoCase {
+    const char* name;
+    Vec3 size;
+    float ahead;
+    bool insideWhenLettingGo;
+};
+
+void PrintTo(const LetGoCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TrollyLetGoTest : public TrollyCollidersTest, public ::testing::WithParamInterface<LetGoCase> {};
+
+TEST_P(TrollyLetGoTest, theTakeWaitsUntilSheStepsOutAndBackIn) {
+    const LetGoCase& c = GetParam();
+    startMarket(json::array({trolley(3, json::array(), c.size, c.ahead, 0)}));
+    ASSERT_TRUE(walkUntilShown("Canvas/TrollyPick"));
+    ASSERT_TRUE(click("Canvas/TrollyPick"));
+    walk(
+        0, 1, [] { return false; }, 0.5f);
+    ASSERT_EQ(buttons(), "TrollyLeave ");
+    ASSERT_TRUE(click("Canvas/TrollyLeave"));
+    frames(30);
+    EXPECT_EQ(buttons(), "") << "let go of, not walked up to";
+
+    if (c.insideWhenLettingGo) {
+        // Steps within the volume bring nothing back.
+        walk(
+            0, 1, [] { return false; }, 0.2f);
+        walk(
+            0, -1, [] { return false; }, 0.2f);
+        EXPECT_EQ(buttons(), "");
+        // Out backwards: leaving hides what there is and shows nothing.
+        ASSERT_TRUE(walk(
+            0, -1, [&] { return Vec3::distance(cart().position(), mother().position()) > 3; }, 5));
+        frames(5);
+        EXPECT_EQ(buttons(), "");
+    }
+    ASSERT_TRUE(walkUntilShown("Canvas/TrollyPick")) << "walked up to again, it is offered again";
+    EXPECT_EQ(buttons(), "TrollyPick ");
+    EXPECT_TRUE(errors().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Geometries, TrollyLetGoTest,
+                         ::testing::Values(LetGoCase{"MarketTrolley", {1.4f, 2, 2.4f}, 1.1f, true},
+                                           LetGoCase{"SmallTrolleyFarAhead", {0.8f, 1.2f, 0.8f}, 1.8f, false}),
+                         [](const ::testing::TestParamInfo<LetGoCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace errands::testing

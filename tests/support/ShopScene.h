@@ -74,21 +74,22 @@ protected:
 
     // The trolley "mesh_cart_01" at z with its trigger volume, pushed at 1 m ahead of her; its basket holds the
     // inactive copies of the goods (realitom).
-    static json trolley(float z, json basket = json::array()) {
-        json zone = {{"type", "TrollyColliders"},
-                     {"Player", "Player"},
-                     {"Child", "mesh_cart_01"},
-                     {"Parent", "Player"},
-                     {"Pos", {0, 0, 1}},
-                     {"Rot", {0, 0, 0}},
-                     {"PlayerHands", "Player/Hand"},
-                     {"OnPick", say("trolley taken")},
+    // Its volume is `size` (0.8 x 1.2 x 0.8 by default), and taking it puts it `ahead` metres in front of her.
+    static json trolley(float z, json basket = json::array(), Vec3 size = {0.8f, 1.2f, 0.8f}, float ahead = 1,
+                        float turned = 35) {
+        json zone = {{"type", "TrollyColliders"},    {"Player", "Player"},
+                     {"Child", "mesh_cart_01"},      {"Parent", "Player"},
+                     {"Pos", {0, 0, ahead}},         {"Rot", {0, 0, 0}},
+                     {"PlayerHands", "Player/Hand"}, {"OnPick", say("trolley taken")},
                      {"OnDrop", say("trolley left")}};
         return {{"name", "mesh_cart_01"},
                 {"position", {0, 0, z}},
-                {"rotation", {0, 35, 0}},
+                {"rotation", {0, turned, 0}},
                 {"components",
-                 {{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {0.8, 1.2, 0.8}}, {"center", {0, 0.6, 0}}},
+                 {{{"type", "BoxCollider"},
+                   {"isTrigger", true},
+                   {"size", {size.x, size.y, size.z}},
+                   {"center", {0, size.y / 2, 0}}},
                   zone}},
                 {"children", {{{"name", "Basket"}, {"position", {0, 0.8, 0}}, {"children", basket}}}}};
     }

@@ -8,15 +8,23 @@ namespace errands {
 void Dialogue::onEnable() {
     TaskStartingEvent.invoke();
     DialogueManager& manager = *DialogueManager::instance;
-    manager.DialoguePanel->getComponent<Animator>()->setBool("Open", true);
-    // Types the line and keeps the panel open, as ShowNextObjectives does, and tells this step when it is typed.
-    Ref<Dialogue> self(this);
-    manager.typeLine(_Dialogue, [self] {
-        if (Dialogue* step = self.get(); step && step->isActiveAndEnabled()) {
-            step->DialogueEndEvent.invoke();
-        }
-    });
+    // Open before typing: an empty line is typed within the call, and its end event may switch this step off.
     manager.ShowInfoPanel(true);
+    Ref<Dialogue> self(this);
+    const std::string name = typewriterName();
+    manager.stopTasks(name);
+    manager.typeLine(
+        _Dialogue,
+        [self] {
+            if (Dialogue* step = self.get(); step && step->isActiveAndEnabled()) {
+                step->DialogueEndEvent.invoke();
+            }
+        },
+        name);
+}
+
+std::string Dialogue::typewriterName() const {
+    return "loadLetter " + std::to_string(serial_);
 }
 
 void Dialogue::onDisable() {

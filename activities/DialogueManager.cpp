@@ -1,5 +1,6 @@
 #include "activities/DialogueManager.h"
 
+#include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/SingleInstance.h"
 
@@ -80,12 +81,24 @@ void DialogueManager::awake() {
     }
 }
 
-void DialogueManager::setOpen(bool open) {
-    DialogueAnimator->setBool("Open", open);
+bool DialogueManager::hasAnimator() const {
+    if (DialogueAnimator) {
+        return true;
+    }
+    const SceneObject* panel = DialoguePanel.get();
+    Log::error(identify() + ": the dialogue panel" + (panel ? " \"" + panel->path() + "\"" : std::string()) +
+               " has no Animator: it cannot open or close");
+    return false;
 }
 
-void DialogueManager::typeLine(std::string sentence, std::function<void()> typed) {
-    startTask("loadLetter", loadLetter(std::move(sentence), std::move(typed)));
+void DialogueManager::setOpen(bool open) {
+    if (hasAnimator()) {
+        DialogueAnimator->setBool("Open", open);
+    }
+}
+
+void DialogueManager::typeLine(std::string sentence, std::function<void()> typed, std::string taskName) {
+    startTask(std::move(taskName), loadLetter(std::move(sentence), std::move(typed)));
 }
 
 Task DialogueManager::loadLetter(std::string sentence, std::function<void()> typed) {
@@ -118,7 +131,9 @@ void DialogueManager::ShowNextObjectives(std::string Objectives) {
 }
 
 void DialogueManager::ShowInfoPanel() {
-    setOpen(!DialogueAnimator->getBool("Open"));
+    if (hasAnimator()) {
+        setOpen(!DialogueAnimator->getBool("Open"));
+    }
 }
 
 void DialogueManager::ShowInfoPanel(bool b) {

@@ -35,8 +35,8 @@ public:
     // Cancels every pending ShowDialog close, then closes the panel.
     void StopDialog();
 
-    // Starts the typewriter; `typed` runs once the whole line is on the label.
-    void typeLine(std::string sentence, std::function<void()> typed = {});
+    // Starts the typewriter as the timed sequence `taskName`; `typed` runs once the whole line is on the label.
+    void typeLine(std::string sentence, std::function<void()> typed = {}, std::string taskName = "loadLetter");
 
     static void describe(TypeBuilder<DialogueManager>& t);
 
@@ -47,6 +47,8 @@ private:
     Task loadLetter(std::string sentence, std::function<void()> typed);
     Task ShowDialog(float t);
     Task ShowDialogUntilStopped();
+    // False, with an error logged, when the panel has no animator to hold its open state.
+    bool hasAnimator() const;
     void setOpen(bool open);
 };
 

@@ -1,4 +1,5 @@
 #include "support/EngineFixture.h"
+#include "support/Probe.h"
 
 #include "activities/Dialogue.h"
 #include "activities/DialogueManager.h"
@@ -34,6 +35,10 @@ protected:
     const std::string& label() { return component<TextLabel>("Canvas/Label").text; }
     bool open() { return component<Animator>("Canvas/Panel").getBool("Open"); }
 };
+
+DialogueManager& dm() {
+    return *DialogueManager::instance;
+}
 
 TEST_F(DialogueTest, theTypewriterShowsOneCodeUnitPerWaitAndEndsOneFrameAfterTheWholeLine) {
     dm().typeLine("0123456789");
@@ -152,6 +157,101 @@ TEST_F(DialogueTest, aStepOpensAndTypesOnActivationAndClosesOnDeactivation) {
     dm().ShowInfoPanel(true);
     object("Steps/Silent").setActive(false);
     EXPECT_FALSE(open());
+}
+
+// Steps whose end events are counted by a probe, and a manager whose panel has no animator.
+class DialogueStepTest : public EngineFixture {
+protected:
+    DialogueStepTest() {
+        registerGameTypes(TypeRegistry::global());
+        Probe::registerType();
+    }
+    void load(const std::string& panel) {
+        addScene("S", R"({"objects": [
+            {"name": "Dialogues", "components": [{"type": "DialogueManager", "Dialogue": "Canvas/Label",
+                                                  "DialoguePanel": "Canvas/Panel"}]},
+            {"name": "Canvas", "children": [
+                {"name": "Label", "components": [{"type": "TextLabel"}]},
+                {"name": "Panel", "components": [)" +
+                          panel + R"(]}]},
+            {"name": "Log", "components": [{"type": "Probe"}]},
+            {"name": "Steps", "children": [
+                {"name": "Count", "active": false, "components": [{"type": "Dialogue", "_Dialogue": "0123456789",
+                    "DialogueEndEvent": [{"target": "Log", "component": "Probe", "op": "Say", "arg": "typed"}]}]},
+                {"name": "Empty", "active": false, "components": [{"type": "Dialogue",
+                    "DialogueEndEvent": [{"target": "Log", "component": "Probe", "op": "Say", "arg": "empty typed"},
+                                         {"target": "Steps/Empty", "op": "SetActive", "arg": false}]}]}]}]})");
+        loadNow("S");
+        frames(1, kStep);
+    }
+    void loadWithAnimator() {
+        load(R"({"type": "Animator", "controller": {"parameters": {"Open": false}, "states": [{"name": "Idle"}]}})");
+    }
+    const std::string& label() { return component<TextLabel>("Canvas/Label").text; }
+    bool open() { return component<Animator>("Canvas/Panel").getBool("Open"); }
+    std::vector<std::string>& said() { return component<Probe>("Log").calls; }
+};
+
+TEST_F(DialogueStepTest, aStepActivatedAgainWhileTypingTypesItsLineOnceFromTheStartAndEndsOnce) {
+    loadWithAnimator();
+    // Off and on again after 0, 1 and 5 waits: each time the line starts over.
+    for (int waits : {0, 1, 5}) {
+        SCOPED_TRACE(waits);
+        said().clear();
+        object("Steps/Count").setActive(true);
+        frames(4 * waits, kStep);
+        object("Steps/Count").setActive(false);
+        object("Steps/Count").setActive(true);
+        EXPECT_EQ(label(), "0") << "from the start";
+        std::vector<std::string> seen{label()};
+        for (int i = 0; i < 60; ++i) {
+            frames(1, kStep);
+            if (seen.back() != label()) {
+                seen.push_back(label());
+            }
+        }
+        EXPECT_EQ(seen, (std::vector<std::string>{"0", "01", "012", "0123", "01234", "012345", "0123456", "01234567",
+                                                  "012345678", "0123456789"}));
+        EXPECT_EQ(said(), std::vector<std::string>{"Say(typed)"}) << "one end, when the line is whole";
+        EXPECT_EQ(dm().runningTaskCount(), 0u);
+        object("Steps/Count").setActive(false);
+    }
+    // Other typewriters are not the step's: they run on.
+    dm().typeLine("abc");
+    object("Steps/Count").setActive(true);
+    object("Steps/Count").setActive(false);
+    object("Steps/Count").setActive(true);
+    EXPECT_EQ(dm().runningTaskCount("loadLetter"), 1u);
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(DialogueStepTest, anEmptyStepWhoseEndSwitchesItOffEndsWithThePanelClosed) {
+    loadWithAnimator();
+    object("Steps/Empty").setActive(true);
+    EXPECT_EQ(said(), std::vector<std::string>{"Say(empty typed)"});
+    EXPECT_FALSE(object("Steps/Empty").activeSelf());
+    EXPECT_FALSE(open());
+    frames(2, kStep);
+    EXPECT_FALSE(open());
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(DialogueStepTest, aPanelWithoutAnAnimatorIsAnErrorNotACrash) {
+    load("");
+    object("Steps/Count").setActive(true);
+    ASSERT_FALSE(errors().empty());
+    EXPECT_NE(errors()[0].find("the dialogue panel \"Canvas/Panel\" has no Animator"), std::string::npos)
+        << errors()[0];
+    frames(60, kStep);
+    EXPECT_EQ(label(), "0123456789") << "the line is typed all the same";
+    EXPECT_EQ(said(), std::vector<std::string>{"Say(typed)"});
+    object("Steps/Count").setActive(false);
+    dm().ShowInfoPanel();
+    dm().ShowObjectives("x");
+    frames(300, kStep);
+    for (const auto& e : errors()) {
+        EXPECT_NE(e.find("has no Animator"), std::string::npos) << e;
+    }
 }
 
 } // namespace

@@ -22,14 +22,29 @@ void SettingsScene::start() {
     urlPrefix = storedPrefix();
     if (InputField* input = urlPrefixInput.get()) {
         input->text = urlPrefix;
-        input->onEndEdit.addListener(this, &SettingsScene::OnEditEnd);
+        if (!routedHere(*input)) {
+            input->onEndEdit.addListener(this, &SettingsScene::OnEditEnd);
+        }
     }
     if (TextLabel* label = sdkVersionText.get()) {
         label->text = engine().ensureSystem<PlacementAdNetwork>().sdkVersion();
     }
 }
 
+bool SettingsScene::routedHere(const InputField& input) const {
+    for (const SceneEvent::Call& call : input.onEndEdit.calls()) {
+        if (call.component.get() == this && call.opName == "OnEditEnd") {
+            return true;
+        }
+    }
+    return false;
+}
+
 void SettingsScene::OnEditEnd() {
+    if (handled_ && *handled_ == urlPrefixInput->text) {
+        return;
+    }
+    handled_ = urlPrefixInput->text;
     urlPrefix = urlPrefixInput->text;
     // The store binds the text as a parameter, whatever the player typed.
     engine().prefs().setString(PrefKeys::UrlPrefix, urlPrefix);

@@ -49,5 +49,33 @@ TEST_F(SettingsSceneTest, theBuildsDefaultPrefixAppliesUntilOneIsStored) {
     EXPECT_EQ(placement().urlPrefix(), "") << "an empty stored prefix is still the player's choice";
 }
 
+TEST_F(SettingsSceneTest, eachEditIsStoredAndHandedToTheSdkOnceHoweverTheSceneRoutesIt) {
+    // The main menu routes the field's end of edit to OnEditEnd itself; the component listens as well.
+    for (const bool routedInScene : {false, true}) {
+        SCOPED_TRACE(routedInScene ? "routed in the scene" : "the component's own listener");
+        const std::string route =
+            routedInScene
+                ? R"(, "onEndEdit": [{"target": "Settings", "component": "SettingsScene", "op": "OnEditEnd"}])"
+                : "";
+        const std::string scene = routedInScene ? "Routed" : "Listened";
+        addScene(scene, R"({"objects": [
+            {"name": "Settings", "components": [{"type": "SettingsScene", "urlPrefixInput": "Settings/Prefix"}],
+             "children": [{"name": "Prefix", "components": [{"type": "InputField")" +
+                            route + R"(}]}]}]})");
+        loadNow(scene);
+        frames(1);
+        clearCalls();
+        auto& field = component<InputField>("Settings/Prefix");
+        for (const char* typed : {"https://a.example/", "https://b.example/", "https://a.example/"}) {
+            field.endEdit(typed);
+        }
+        EXPECT_EQ(calls(), (std::vector<std::string>{"placement: set url prefix \"https://a.example/\"",
+                                                     "placement: set url prefix \"https://b.example/\"",
+                                                     "placement: set url prefix \"https://a.example/\""}));
+        EXPECT_EQ(engine.prefs().getString("URL_PREFIX"), "https://a.example/");
+        EXPECT_TRUE(errors().empty());
+    }
+}
+
 } // namespace
 } // namespace errands::testing

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
@@ -103,6 +104,11 @@ fs::path withSuffix(const fs::path& file, std::string_view suffix) {
     return out;
 }
 
+bool isRegularFile(const fs::path& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
 bool pathExists(const fs::path& path) {
     std::error_code ec;
     return fs::exists(fs::symlink_status(path, ec));
@@ -150,6 +156,76 @@ MoveAsideResult moveAside(const fs::path& file) {
     return {aside, {}};
 }
 
+// A sound database holding anything but the game's one table (a name damaged by a flipped byte, another
+// program's file) is no store of the game's: its data cannot be read, and writing into it would bury it.
+OpenOutcome checkSchema(sqlite3* db) {
+    Statement objects;
+    int rc = objects.prepare(db, "SELECT type, name FROM sqlite_schema WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
+    if (rc != SQLITE_OK) {
+        return failure(db, rc);
+    }
+    bool hasPrefs = false;
+    std::string others;
+    while ((rc = sqlite3_step(objects.get())) == SQLITE_ROW) {
+        const std::string type = columnText(objects.get(), 0);
+        const std::string name = columnText(objects.get(), 1);
+        if (type == "table" && name == "prefs") {
+            hasPrefs = true;
+        } else {
+            others += (others.empty() ? "" : ", ") + type + " \"" + name + "\"";
+        }
+    }
+    if (rc != SQLITE_DONE) {
+        return failure(db, rc);
+    }
+    if (!others.empty()) {
+        return {OpenStatus::Corrupt, "not the game's schema: it holds " + others};
+    }
+    if (!hasPrefs) {
+        return ok(); // a new file
+    }
+    Statement columns;
+    if ((rc = columns.prepare(db, "SELECT name, pk FROM pragma_table_info('prefs') ORDER BY cid")) != SQLITE_OK) {
+        return failure(db, rc);
+    }
+    std::string found;
+    while ((rc = sqlite3_step(columns.get())) == SQLITE_ROW) {
+        found += (found.empty() ? "" : ", ") + columnText(columns.get(), 0) +
+                 (sqlite3_column_int(columns.get(), 1) > 0 ? " (key)" : "");
+    }
+    if (rc != SQLITE_DONE) {
+        return failure(db, rc);
+    }
+    if (found != "key (key), value") {
+        return {OpenStatus::Corrupt, "not the game's schema: table \"prefs\" has the columns " + found};
+    }
+    return ok();
+}
+
+// The game's own statements fail to prepare on a sound database only when its schema is not the game's.
+OpenOutcome statementFailure(sqlite3* db, int rc) {
+    if ((rc & 0xff) == SQLITE_ERROR) {
+        return {OpenStatus::Corrupt, std::string("not the game's schema: ") + sqlite3_errmsg(db)};
+    }
+    return failure(db, rc);
+}
+
+// "file:" URI of a path, so a name holding '?' or '#' stays a name.
+std::string fileUri(const fs::path& file) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const unsigned char c : fs::absolute(file).string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 0xf];
+        }
+    }
+    return uri;
+}
+
 } // namespace
 
 struct PrefsStore::Impl {
@@ -176,6 +252,8 @@ struct PrefsStore::Impl {
     }
 
     OpenOutcome open(const fs::path& file);
+    // Fills the cache from a file the game cannot write, then lets it go: writes stay in the cache.
+    OpenOutcome readOnly(const fs::path& file);
     OpenOutcome load();
     void write(const fs::path& file, std::string_view key, const Value& value);
 
@@ -224,6 +302,9 @@ OpenOutcome PrefsStore::Impl::open(const fs::path& file) {
     if (check != "ok") {
         return {OpenStatus::Corrupt, "integrity check: " + check};
     }
+    if (auto schema = checkSchema(db); schema.status != OpenStatus::Ok) {
+        return schema;
+    }
     std::string mode;
     if ((rc = run(db, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) {
         return failure(db, rc);
@@ -247,18 +328,50 @@ OpenOutcome PrefsStore::Impl::open(const fs::path& file) {
     rc = stmt.prepare(db, "INSERT INTO prefs (key, value) VALUES (?1, ?2) "
                           "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
     if (rc != SQLITE_OK) {
-        return failure(db, rc);
+        return statementFailure(db, rc);
     }
     upsert = stmt.release();
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return ok();
 }
 
+OpenOutcome PrefsStore::Impl::readOnly(const fs::path& file) {
+    // A WAL file without its -shm index cannot be opened read-only in a directory that cannot take one; then the
+    // file is read as it stands (immutable), which is all it holds once the game closed cleanly.
+    OpenOutcome outcome{OpenStatus::Unusable, "not opened"};
+    for (const char* mode : {"?mode=ro", "?mode=ro&immutable=1"}) {
+        close();
+        cache.clear();
+        const std::string uri = fileUri(file) + mode;
+        int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        std::string check;
+        if (rc == SQLITE_OK) {
+            sqlite3_extended_result_codes(db, 1);
+            rc = run(db, "PRAGMA quick_check", &check);
+        }
+        if (rc != SQLITE_OK) {
+            outcome = failure(db, rc);
+            continue;
+        }
+        if (check != "ok") {
+            outcome = {OpenStatus::Corrupt, "integrity check: " + check};
+        } else if (outcome = checkSchema(db); outcome.status == OpenStatus::Ok) {
+            outcome = load();
+        }
+        break;
+    }
+    close();
+    if (outcome.status != OpenStatus::Ok) {
+        cache.clear();
+    }
+    return outcome;
+}
+
 OpenOutcome PrefsStore::Impl::load() {
     Statement stmt;
     int rc = stmt.prepare(db, "SELECT key, value FROM prefs");
     if (rc != SQLITE_OK) {
-        return failure(db, rc);
+        return statementFailure(db, rc);
     }
     std::size_t skipped = 0;
     while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
@@ -347,6 +460,16 @@ PrefsStore::PrefsStore(fs::path file) : file_(std::move(file)), impl_(std::make_
                            outcome.reason + "); moved it aside to \"" + moved.aside->string() +
                            "\" and starting a fresh store");
                 outcome = impl_->open(file_);
+            }
+        }
+        if (outcome.status == OpenStatus::Unusable && isRegularFile(file_)) {
+            // Somewhere the game cannot write (a read-only directory or file): the player's progress is still
+            // shown, and this run's changes live in memory.
+            impl_->reset();
+            if (const OpenOutcome read = impl_->readOnly(file_); read.status == OpenStatus::Ok) {
+                Log::error("PrefsStore: cannot write \"" + file_.string() + "\" (" + outcome.reason +
+                           "); read the saved preferences from it, changes are kept for this run only");
+                return;
             }
         }
         if (outcome.status != OpenStatus::Ok) {

@@ -13,9 +13,11 @@ namespace errands {
 // Backed by one SQLite file (WAL, synchronous=FULL). Every write is committed to disk before the setter returns,
 // so a crash or a kill never loses an acknowledged write. Reads come from an in-memory cache filled at open.
 //
-// Never throws and never fails hard: a corrupt file is moved aside and replaced by a fresh store; an unusable
-// location (unwritable, read-only, not a directory...) is reported with Log::error and the store then runs from
-// memory for this run (isPersistent() is false). A failed write is logged and the value stays in the cache.
+// Never throws and never fails hard: a corrupt file, or a sound database that is not the store's schema, is moved
+// aside and replaced by a fresh store (one error line). A file the game cannot write (a read-only file or
+// directory) is read, and this run's writes are kept in memory (one error line). An unusable location (not a
+// directory, no file to read...) is reported with Log::error and the store then runs from memory for this run.
+// Either way isPersistent() is then false. A failed write is logged and the value stays in the cache.
 //
 // Not thread-safe: use one store from one thread (the game's main thread).
 class PrefsStore {

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -190,8 +191,10 @@ TEST_F(PrefsStoreTest, MoveKeepsTheOpenStore) {
     expectHolds(PrefsStore(file), {{"a", 1}, {"b", 2}, {"c", std::string("three")}});
 }
 
-// Opens a store on a file we broke and checks it was moved aside whole and replaced by a working fresh store.
-void expectMovedAsideAndFresh(const fs::path& file, const std::string& brokenBytes, const std::string& walBytes) {
+// Opens a store on a file we broke and checks it was moved aside whole and replaced by a working fresh store. With
+// a reason, the open logs exactly one error, and it gives that reason.
+void expectMovedAsideAndFresh(const fs::path& file, const std::string& brokenBytes, const std::string& walBytes,
+                              const std::string& reason = {}) {
     writeFile(file, brokenBytes);
     if (!walBytes.empty()) {
         writeFile(fs::path(file.string() + "-wal"), walBytes);
@@ -210,6 +213,11 @@ void expectMovedAsideAndFresh(const fs::path& file, const std::string& brokenByt
         EXPECT_EQ(readFile(fs::path(aside[0].string() + "-wal")), walBytes);
     }
     EXPECT_TRUE(someLineHas(capture.texts(LogLevel::Error), {file.string() + "\"", aside[0].string()}));
+    if (!reason.empty()) {
+        EXPECT_EQ(capture.texts(LogLevel::Error).size(), 1u)
+            << ::testing::PrintToString(capture.texts(LogLevel::Error));
+        EXPECT_TRUE(someLineHas(capture.texts(LogLevel::Error), {file.string() + "\"", reason}));
+    }
 
     capture.clear();
     PrefsStore reopened(file);
@@ -267,6 +275,150 @@ TEST_F(PrefsStoreTest, DamagedDatabaseIsMovedAside) {
         const fs::path sub = dir_ / std::to_string(i);
         fs::create_directories(sub);
         expectMovedAsideAndFresh(sub / "prefs.sqlite", cases[i].bytes, {});
+    }
+}
+
+// The bytes of a database built by `sql` (one file: no WAL).
+std::string databaseBytes(const fs::path& scratch, const char* sql) {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(scratch.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+    std::string bytes = readFile(scratch);
+    fs::remove(scratch);
+    return bytes;
+}
+
+std::string integrityOf(const std::string& bytes, const fs::path& scratch) {
+    writeFile(scratch, bytes);
+    sqlite3* db = nullptr;
+    sqlite3_open(scratch.c_str(), &db);
+    std::string result;
+    sqlite3_exec(
+        db, "PRAGMA integrity_check",
+        [](void* out, int, char** values, char**) {
+            *static_cast<std::string*>(out) = values[0] ? values[0] : "";
+            return 0;
+        },
+        &result, nullptr);
+    sqlite3_close(db);
+    fs::remove(scratch);
+    return result;
+}
+
+TEST_F(PrefsStoreTest, SoundDatabaseThatIsNotTheGamesSchemaIsMovedAside) {
+    const fs::path original = dir_ / "original.sqlite";
+    {
+        PrefsStore store(original);
+        store.setInt("k0", 4);
+    }
+    // One flipped byte in the schema's text renames the column "value": still a sound database.
+    std::string flipped = readFile(original);
+    const std::size_t at = flipped.find("value NOT NULL");
+    ASSERT_NE(at, std::string::npos);
+    flipped[at + 4] = 'f';
+    ASSERT_EQ(integrityOf(flipped, dir_ / "scratch"), "ok");
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string reason;
+    };
+    const std::vector<Case> cases{
+        {"a flipped byte renamed the column value", flipped, "table \"prefs\" has the columns key (key), valuf"},
+        {"another program's database",
+         databaseBytes(dir_ / "scratch", "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT);"
+                                         "INSERT INTO notes (body) VALUES ('k0');"),
+         "it holds table \"notes\""},
+        {"a column more",
+         databaseBytes(dir_ / "scratch", "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL, at) "
+                                         "WITHOUT ROWID; INSERT INTO prefs VALUES ('k0', 4, 1);"),
+         "table \"prefs\" has the columns key (key), value, at"},
+        {"the key is not the key",
+         databaseBytes(dir_ / "scratch", "CREATE TABLE prefs (key TEXT NOT NULL, value NOT NULL);"
+                                         "INSERT INTO prefs VALUES ('k0', 4);"),
+         "table \"prefs\" has the columns key, value"},
+        {"the game's table beside another",
+         databaseBytes(dir_ / "scratch", "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) "
+                                         "WITHOUT ROWID; INSERT INTO prefs VALUES ('k0', 4); CREATE TABLE more (x);"),
+         "it holds table \"more\""},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const fs::path sub = dir_ / std::to_string(i);
+        fs::create_directories(sub);
+        expectMovedAsideAndFresh(sub / "prefs.sqlite", cases[i].bytes, {}, "not the game's schema: " + cases[i].reason);
+    }
+}
+
+// The checks of a store opened where it cannot write, as a user the permission bits apply to: root writes
+// through them, so as root this runs as "nobody". Returns the number of failed checks, each told on stderr.
+int readOnlyRun(const fs::path& file) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+        std::fprintf(stderr, "cannot drop root\n");
+        return 100;
+    }
+    int failed = 0;
+    auto check = [&](bool ok, const std::string& what) {
+        if (!ok) {
+            std::fprintf(stderr, "failed: %s\n", what.c_str());
+            ++failed;
+        }
+    };
+    Log::Capture capture;
+    PrefsStore store(file);
+    check(store.getInt("Activity") == 4, "the saved errand 4 is read, got " + std::to_string(store.getInt("Activity")));
+    check(store.getString("name") == "Ada", "the saved name is read");
+    check(!store.isPersistent(), "not persistent");
+    store.setInt("Activity", 5);
+    store.setString("later", "kept");
+    check(store.getInt("Activity") == 5 && store.getString("later") == "kept", "writes kept in memory");
+    const auto errors = capture.texts(LogLevel::Error);
+    check(errors.size() == 1, "one error line, got " + std::to_string(errors.size()));
+    check(someLineHas(errors, {file.string(), "kept for this run"}), "the line names the file and says so");
+    for (const auto& e : errors) {
+        std::fprintf(stderr, "logged: %s\n", e.c_str());
+    }
+    return failed;
+}
+
+TEST_F(PrefsStoreTest, StoreThatCannotBeWrittenIsReadAndWritesStayInMemory) {
+    struct Case {
+        const char* name;
+        fs::perms directory;
+        fs::perms file;
+    };
+    const auto ro = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const auto rw = ro | fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    const auto x = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    const std::vector<Case> cases{
+        {"read-only directory", ro | x, rw},
+        {"read-only file", rw | x, ro},
+        {"read-only directory and file", ro | x, ro},
+    };
+    fs::permissions(dir_, ro | x | fs::perms::owner_write);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const fs::path sub = dir_ / std::to_string(i);
+        fs::create_directories(sub);
+        const fs::path file = sub / "prefs.sqlite";
+        {
+            PrefsStore store(file);
+            store.setInt("Activity", 4);
+            store.setString("name", "Ada");
+        }
+        fs::permissions(file, cases[i].file);
+        fs::permissions(sub, cases[i].directory);
+        EXPECT_EXIT(std::_Exit(readOnlyRun(file)), ::testing::ExitedWithCode(0), "");
+        fs::permissions(sub, rw | x);
+        fs::permissions(file, rw);
+        // Nothing was written to it, and nothing was moved aside.
+        const PrefsStore reopened(file);
+        expectHolds(reopened, {{"Activity", 4}, {"name", std::string("Ada")}});
+        EXPECT_FALSE(reopened.hasKey("later"));
+        EXPECT_TRUE(asideFiles(file).empty());
     }
 }
 

@@ -94,6 +94,8 @@ bool WindowedRun::prepare(Engine& engine, const std::string& defaultScene, std::
         Log::error("there is no scene \"" + firstScene + "\" in the build list");
         return false;
     }
+    // Before the activity asked for: that one is the developer's choice, whatever is unlocked.
+    PlayerPrefsManager::RepairProgress();
     if (activity) {
         PlayerPrefsManager::ActivityPref(*activity);
         // The errand she plays is no locked one in the level selection.

@@ -38,8 +38,9 @@ struct WindowedRun {
     static const char* usage();
     // Takes argv[i] if it is one of these options (moving i past its value); false if it is none of them.
     bool readOption(int argc, char** argv, int& i);
-    // Saves the activity and chooses the first scene (`defaultScene` unless one was asked for). False, logged, when
-    // the scene asked for is not in the build list.
+    // Repairs the saved progress (PlayerPrefsManager::RepairProgress), then saves the activity asked for and
+    // chooses the first scene (`defaultScene` unless one was asked for). False, logged, when the scene asked for is
+    // not in the build list.
     bool prepare(Engine& engine, const std::string& defaultScene, std::string& firstScene) const;
     // False, logged, when options that only work together were given apart.
     bool consistent() const;

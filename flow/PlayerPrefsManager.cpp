@@ -1,6 +1,11 @@
 #include "flow/PlayerPrefsManager.h"
 
+#include "flow/GameManager.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+#include <algorithm>
+#include <string>
 
 namespace errands {
 
@@ -25,6 +30,22 @@ std::int32_t PlayerPrefsManager::UnlockedActivityPref() {
 void PlayerPrefsManager::UnlockedActivityPref(std::int32_t value) {
     write(PrefKeys::UnlockedLevel, value);
 }
+void PlayerPrefsManager::RepairProgress() {
+    auto repair = [](const char* key, std::int32_t highest) {
+        const std::int32_t read = Engine::current().prefs().getInt(key);
+        const std::int32_t mended = std::clamp(read, 0, highest);
+        if (mended != read) {
+            Log::warning(std::string("saved progress: \"") + key + "\" was " + std::to_string(read) +
+                         ", outside 0 to " + std::to_string(highest) + "; repaired to " + std::to_string(mended));
+            write(key, mended);
+        }
+        return mended;
+    };
+    // The unlocked level first: the current activity may not lie beyond it.
+    const std::int32_t unlocked = repair(PrefKeys::UnlockedLevel, GameManager::kLastActivity);
+    repair(PrefKeys::Activity, unlocked);
+}
+
 std::int32_t PlayerPrefsManager::LevelSave() {
     return read(PrefKeys::LevelSelection);
 }

@@ -5,7 +5,8 @@
 namespace errands {
 
 // Typed access to the progress keys of the preference store. Static only: every getter reads its key and every
-// setter writes it, with no caching, checks or clamping.
+// setter writes it, with no caching, checks or clamping; RepairProgress mends a damaged or edited store once, at
+// the start of a run.
 class PlayerPrefsManager {
 public:
     PlayerPrefsManager() = delete;
@@ -16,6 +17,9 @@ public:
     // "UnlockedLevel": the highest unlocked activity.
     static std::int32_t UnlockedActivityPref();
     static void UnlockedActivityPref(std::int32_t value);
+    // Brings "UnlockedLevel" into 0..9 (the last activity) and "Activity" into 0..UnlockedLevel, writing back what
+    // it changed and logging each change as a warning with the key, the value read and the value written.
+    static void RepairProgress();
     // "LevelSelection", "cash" and "Character": offered, used by no component.
     static std::int32_t LevelSave();
     static void LevelSave(std::int32_t value);

@@ -116,5 +116,59 @@ TEST_F(AutoplayTest, aStepThatCannotBeDoneStopsTheRunNamingTheStepOnceTheActivit
     EXPECT_TRUE(results.empty());
 }
 
+// A damaged or edited store: the progress is mended when a run starts (the app's first step, WindowedRunTest shows
+// it in the real game), each mend told once, and the game plays.
+TEST_F(AutoplayTest, tamperedProgressIsRepairedAtTheStartOfARunAndTheFirstErrandPlays) {
+    struct Case {
+        std::int32_t activity, unlocked;
+        std::int32_t expectedActivity, expectedUnlocked;
+        std::vector<std::string> warnings;
+    };
+    const std::string a = "saved progress: \"Activity\" was ";
+    const std::string u = "saved progress: \"UnlockedLevel\" was ";
+    const std::vector<Case> cases{
+        {3, 5, 3, 5, {}},
+        {9, 9, 9, 9, {}},
+        {42, -5, 0, 0, {u + "-5, outside 0 to 9; repaired to 0", a + "42, outside 0 to 0; repaired to 0"}},
+        {-1, 99, 0, 9, {u + "99, outside 0 to 9; repaired to 9", a + "-1, outside 0 to 9; repaired to 0"}},
+        {2147483647,
+         -2147483648,
+         0,
+         0,
+         {u + "-2147483648, outside 0 to 9; repaired to 0", a + "2147483647, outside 0 to 0; repaired to 0"}},
+        {-2147483648,
+         2147483647,
+         0,
+         9,
+         {u + "2147483647, outside 0 to 9; repaired to 9", a + "-2147483648, outside 0 to 9; repaired to 0"}},
+        {7, 4, 4, 4, {a + "7, outside 0 to 4; repaired to 4"}},
+        {99, 9, 9, 9, {a + "99, outside 0 to 9; repaired to 9"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.activity) + " / " + std::to_string(c.unlocked));
+        PlayerPrefsManager::ActivityPref(c.activity);
+        PlayerPrefsManager::UnlockedActivityPref(c.unlocked);
+        log.clear();
+        PlayerPrefsManager::RepairProgress();
+        EXPECT_EQ(PlayerPrefsManager::ActivityPref(), c.expectedActivity);
+        EXPECT_EQ(PlayerPrefsManager::UnlockedActivityPref(), c.expectedUnlocked);
+        EXPECT_EQ(log.texts(LogLevel::Warning), c.warnings);
+        // Once mended, a second start finds nothing to mend.
+        log.clear();
+        PlayerPrefsManager::RepairProgress();
+        EXPECT_TRUE(log.texts(LogLevel::Warning).empty());
+    }
+
+    // The soft lock of "Activity" 42 over "UnlockedLevel" -5: mended, the first errand is played through.
+    PlayerPrefsManager::ActivityPref(42);
+    PlayerPrefsManager::UnlockedActivityPref(-5);
+    PlayerPrefsManager::RepairProgress(); // as the app does when a run starts
+    AutoplayPlan plan;
+    plan.stopAfter = 0;
+    ASSERT_EQ(play(plan), 0) << failure;
+    EXPECT_EQ(outcomes(), std::vector<std::string>{"0:completed"}) << transcript();
+    EXPECT_EQ(PlayerPrefsManager::UnlockedActivityPref(), 1);
+}
+
 } // namespace
 } // namespace errands::testing

@@ -212,6 +212,31 @@ TEST_F(WindowedRunTest, theLevelSelectionGreysAndLocksWhatIsNotUnlockedAndTheAct
     EXPECT_EQ(PrefsStore(dir_ / "prefs.sqlite").getInt("UnlockedLevel"), 3);
 }
 
+TEST_F(WindowedRunTest, tamperedProgressIsRepairedWhenTheGameStartsAndAnActivityAskedForStillApplies) {
+    {
+        PrefsStore store(dir_ / "prefs.sqlite");
+        store.setInt("Activity", 42);
+        store.setInt("UnlockedLevel", -5);
+    }
+    const fs::path shot = dir_ / "levels.png";
+    ASSERT_EQ(runGame({"--screenshot", shot.string(), "--frames", "2", "--scene", "Level Selection"}), 0) << log();
+    EXPECT_NE(log().find("saved progress: \"UnlockedLevel\" was -5, outside 0 to 9; repaired to 0"), std::string::npos)
+        << log();
+    EXPECT_NE(log().find("saved progress: \"Activity\" was 42, outside 0 to 0; repaired to 0"), std::string::npos)
+        << log();
+    EXPECT_NE(log().find("UnlockedActivity0"), std::string::npos) << log();
+    {
+        const PrefsStore store(dir_ / "prefs.sqlite");
+        EXPECT_EQ(store.getInt("Activity"), 0);
+        EXPECT_EQ(store.getInt("UnlockedLevel"), 0);
+    }
+    ASSERT_EQ(
+        runGame({"--screenshot", shot.string(), "--frames", "2", "--scene", "Level Selection", "--activity", "3"}), 0)
+        << log();
+    EXPECT_EQ(log().find("saved progress:"), std::string::npos) << "mended once\n" << log();
+    EXPECT_EQ(PrefsStore(dir_ / "prefs.sqlite").getInt("Activity"), 3) << "the developer's choice, after the repair";
+}
+
 TEST_F(WindowedRunTest, shapesAreDrawnThroughTheSceneCameraLitAndWhereTheyStand) {
     // The camera at (0, 0, -10) looks along +z: +x is to the right of the picture.
     writeFile(dir_ / "assets" / "scenes" / "build.json", R"({"scenes": [{"name": "Shapes", "file": "Shapes.json"}]})");

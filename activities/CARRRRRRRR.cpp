@@ -1,4 +1,5 @@
 #include "activities/CARRRRRRRR.h"
+#include "platform/core/Log.h"
 
 #include "platform/core/SceneObject.h"
 #include "platform/physics/RigidBody.h"
@@ -11,7 +12,7 @@ void CARRRRRRRR::onTriggerEnter(Collider& other) {
     }
     RigidBody* body = cartrig->getComponent<RigidBody>();
     if (!body) {
-        throw MissingReference("\"" + cartrig->path() + "\" has no RigidBody");
+        throw MissingReference(inQuotes(cartrig->path()) + " has no RigidBody");
     }
     body->isKinematic = true;
 }

@@ -1,4 +1,5 @@
 #include "activities/ParticalControllers.h"
+#include "platform/core/Log.h"
 
 #include "activities/ZoneParitcles.h"
 #include "platform/core/SceneObject.h"
@@ -12,7 +13,7 @@ void ParticalControllers::onTriggerEnter(Collider& other) {
     }
     ZoneParitcles* zone = zoneparticle->getComponent<ZoneParitcles>();
     if (!zone) {
-        throw MissingReference("\"" + zoneparticle->path() + "\" has no ZoneParitcles");
+        throw MissingReference(inQuotes(zoneparticle->path()) + " has no ZoneParitcles");
     }
     zone->ActivateNextParticle();
 }

@@ -19,7 +19,7 @@ void Adds::start() {
     if (claimPersistent(instance, *this)) {
         // A build fault worth seeing once per run; only the key is named, never its value.
         for (const auto& key : AddIds::malformedSettings()) {
-            Log::warning("build setting \"" + key + "\" is missing or not of the form the ad network expects");
+            Log::warning("build setting " + inQuotes(key) + " is missing or not of the form the ad network expects");
         }
     }
     engine().device().setNeverSleep(true);

@@ -170,8 +170,8 @@ int Autoplay::run(const std::string& firstScene) {
     } catch (const Ended&) {
         releaseControls();
         ended_ = true;
-        report_("the run was ended in \"" + engine_.activeScene() + "\" after " + formatSeconds(engine_.time().time()) +
-                " s of game time");
+        report_("the run was ended in " + inQuotes(engine_.activeScene()) + " after " +
+                formatSeconds(engine_.time().time()) + " s of game time");
         return 0;
     }
 }
@@ -198,7 +198,7 @@ std::string Autoplay::describe(const nlohmann::json& step) {
             static const std::map<std::string, std::string> verbs = {
                 {"waitScene", "wait for the scene"},     {"click", "click"},  {"waitActive", "wait for"},
                 {"waitInactive", "wait for the end of"}, {"walk", "walk to"}, {"drive", "drive to"}};
-            return verbs.at(key) + " \"" + text(step, key) + "\"";
+            return verbs.at(key) + " " + inQuotes(text(step, key));
         }
     }
     if (step.contains("type")) {
@@ -334,7 +334,7 @@ void Autoplay::click(const std::string& path, const std::string& doing, float ti
 SceneObject& Autoplay::find(const std::string& path, const std::string& doing) const {
     SceneObject* o = engine_.findPath(path);
     if (!o) {
-        throw Stuck{doing + ": there is no object \"" + path + "\""};
+        throw Stuck{doing + ": there is no object " + inQuotes(path)};
     }
     return *o;
 }

@@ -243,7 +243,7 @@ std::vector<std::string> SceneCheck::check(const std::string& scene) {
 void SceneCheck::lookOver(const std::string& scene, const StagedScene& staged,
                           std::vector<std::string>& problems) const {
     auto fault = [&](const SceneObject& o, const std::string& what) {
-        problems.push_back(scene + ": object \"" + o.path() + "\": " + what);
+        problems.push_back(scene + ": object " + inQuotes(o.path()) + ": " + what);
     };
 
     // Buttons whose click code binds (the shared HUD buttons and the cutscene skip buttons).
@@ -402,8 +402,8 @@ void SceneCheck::lookOver(const std::string& scene, const StagedScene& staged,
                 if (!tm->Custscens[i]) {
                     fault(o, "cutscene " + std::to_string(i) + " is empty");
                 } else if (name && tm->Custscens[i].name() != *name) {
-                    fault(o, "cutscene " + std::to_string(i) + " is \"" + tm->Custscens[i].name() +
-                                 "\", in value order it must be \"" + *name + "\"");
+                    fault(o, "cutscene " + std::to_string(i) + " is " + inQuotes(tm->Custscens[i].name()) +
+                                 ", in value order it must be " + inQuotes(*name));
                 }
             }
         }

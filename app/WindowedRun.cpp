@@ -91,7 +91,7 @@ bool WindowedRun::prepare(Engine& engine, const std::string& defaultScene, std::
     firstScene = scene.value_or(defaultScene);
     const auto names = engine.scenes().names();
     if (std::find(names.begin(), names.end(), firstScene) == names.end()) {
-        Log::error("there is no scene \"" + firstScene + "\" in the build list");
+        Log::error("there is no scene " + inQuotes(firstScene) + " in the build list");
         return false;
     }
     // Before the activity asked for: that one is the developer's choice, whatever is unlocked.
@@ -178,7 +178,7 @@ std::optional<int> WindowedRun::run(Engine& engine, const std::string& firstScen
         return 1;
     }
     if (screenshot && !shot && !engine.device().quitRequested()) {
-        Log::error(screenshotWhen ? "no screenshot: \"" + *screenshotWhen + "\" was not active for " +
+        Log::error(screenshotWhen ? "no screenshot: " + inQuotes(*screenshotWhen) + " was not active for " +
                                         std::to_string(*limit) + " frames before the run ended"
                                   : "no screenshot: the run ended before frame " + std::to_string(*limit));
         return 1;

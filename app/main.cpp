@@ -201,7 +201,7 @@ int main(int argc, char** argv) {
         std::printf("No window: the autoplay player plays the game headless (--headless runs it unplayed).\n");
         return autoplay(engine, options->plan, first);
     }
-    Log::info("Running headless from the scene \"" + first + "\" for " + std::to_string(options->frames) +
+    Log::info("Running headless from the scene " + inQuotes(first) + " for " + std::to_string(options->frames) +
               " frames; nobody plays (--autoplay plays the game).");
     engine.loadScene(first);
     for (int i = 0; i < options->frames && !engine.device().quitRequested(); ++i) {

@@ -146,7 +146,7 @@ Task GameManager::WaitInfo() {
 void GameManager::setObjectivePanelOpen(bool open) {
     Animator* animator = objectivepanel->getComponent<Animator>();
     if (!animator) {
-        throw MissingReference("the objective panel \"" + objectivepanel->path() + "\" has no Animator");
+        throw MissingReference("the objective panel " + inQuotes(objectivepanel->path()) + " has no Animator");
     }
     animator->setBool("Open", open);
 }

@@ -33,12 +33,13 @@ void LevelSelection::unlock(std::size_t level) {
     SceneObject& buttonObject = *levelarray[level];
     Button* button = buttonObject.getComponent<Button>();
     if (!button) {
-        throw MissingReference("level button \"" + buttonObject.path() + "\" has no Button");
+        throw MissingReference("level button " + inQuotes(buttonObject.path()) + " has no Button");
     }
     button->interactable = true;
     SceneObject* lock = levels->child(static_cast<int>(level))->child(1);
     if (!lock) {
-        throw MissingReference("level \"" + levels->child(static_cast<int>(level))->path() + "\" has no lock overlay");
+        throw MissingReference("level " + inQuotes(levels->child(static_cast<int>(level))->path()) +
+                               " has no lock overlay");
     }
     lock->setActive(false);
 }

@@ -10,7 +10,7 @@ void LoadingSequence::start(Component& owner, const Ref<SceneObject>& loading, c
         overlay->setActive(true);
     } else {
         // A scene without its overlay still changes scene; the player just sees no loading screen.
-        Log::warning(owner.identify() + ": no loading overlay for \"" + sceneName + "\"");
+        Log::warning(owner.identify() + ": no loading overlay for " + inQuotes(sceneName));
     }
     owner.startTask("loadScene", poll(owner.engine().loadSceneAsync(sceneName)));
 }

@@ -1,4 +1,5 @@
 #include "player/CarTrigger.h"
+#include "platform/core/Log.h"
 
 #include "platform/core/SceneObject.h"
 #include "platform/physics/RigidBody.h"
@@ -14,7 +15,7 @@ constexpr float kInputOffAgain = 1.0f;
 VehicleInput& CarTrigger::carInput() const {
     auto* input = car->getComponent<VehicleInput>();
     if (!input) {
-        throw MissingReference("the car \"" + car->path() + "\" has no VehicleInput");
+        throw MissingReference("the car " + inQuotes(car->path()) + " has no VehicleInput");
     }
     return *input;
 }
@@ -22,7 +23,7 @@ VehicleInput& CarTrigger::carInput() const {
 RigidBody& CarTrigger::carBody() const {
     auto* body = car->getComponent<RigidBody>();
     if (!body) {
-        throw MissingReference("the car \"" + car->path() + "\" has no RigidBody");
+        throw MissingReference("the car " + inQuotes(car->path()) + " has no RigidBody");
     }
     return *body;
 }

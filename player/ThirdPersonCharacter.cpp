@@ -1,4 +1,5 @@
 #include "player/ThirdPersonCharacter.h"
+#include "platform/core/Log.h"
 
 #include "platform/animation/Animator.h"
 #include "platform/core/Ref.h"
@@ -9,7 +10,7 @@ namespace errands {
 Animator& ThirdPersonCharacter::requireAnimator() const {
     Animator* a = animator();
     if (!a) {
-        throw MissingReference("the character \"" + object().path() + "\" has no Animator");
+        throw MissingReference("the character " + inQuotes(object().path()) + " has no Animator");
     }
     return *a;
 }

@@ -59,7 +59,7 @@ void BooksController::Pick(std::int32_t P) {
     Partical->setActive(false);
     auto* shelf = BooksShelf->getComponent<BoxCollider>();
     if (!shelf) {
-        throw MissingReference("the shelf \"" + BooksShelf->path() + "\" has no BoxCollider");
+        throw MissingReference("the shelf " + inQuotes(BooksShelf->path()) + " has no BoxCollider");
     }
     shelf->setEnabled(false);
     Books[static_cast<std::size_t>(P)]->setActive(true);

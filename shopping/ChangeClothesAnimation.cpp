@@ -30,7 +30,7 @@ void ChangeClothesAnimation::ChangeClothes() {
     effect.play();
     auto* sound = effect.object().getComponent<AudioSource>();
     if (!sound) {
-        throw MissingReference("the feedback effect \"" + effect.object().path() + "\" has no AudioSource");
+        throw MissingReference("the feedback effect " + inQuotes(effect.object().path()) + " has no AudioSource");
     }
     sound->play();
 }

@@ -49,7 +49,7 @@ void ClothesManager::ChangeMaterials(std::int32_t R) {
     }
     auto* renderer = ChildrenRend->getComponent<SkinnedMeshRenderer>();
     if (!renderer) {
-        throw MissingReference("the child \"" + ChildrenRend->path() + "\" has no SkinnedMeshRenderer");
+        throw MissingReference("the child " + inQuotes(ChildrenRend->path()) + " has no SkinnedMeshRenderer");
     }
     renderer->sharedMaterial = Materials[static_cast<std::size_t>(R)];
 }

@@ -1,4 +1,5 @@
 #include "shopping/Itoms.h"
+#include "platform/core/Log.h"
 
 #include "platform/core/SceneObject.h"
 #include "platform/physics/RigidBody.h"
@@ -33,7 +34,7 @@ Task Itoms::WaitDrop() {
     itom->setParent(nullptr);
     auto* body = itom->getComponent<RigidBody>();
     if (!body) {
-        throw MissingReference("\"" + itom->path() + "\" has no RigidBody to fall with");
+        throw MissingReference(inQuotes(itom->path()) + " has no RigidBody to fall with");
     }
     body->useGravity = true;
     body->isKinematic = false;

@@ -1,4 +1,5 @@
 #include "shopping/ItomsTrigger.h"
+#include "platform/core/Log.h"
 
 #include "flow/GameManager.h"
 #include "platform/core/SceneObject.h"
@@ -70,12 +71,12 @@ Task ItomsTrigger::WaitPick() {
     // The marker stays where it is but no longer reacts or sparkles.
     auto* box = partical->getComponent<BoxCollider>();
     if (!box) {
-        throw MissingReference("the marker \"" + partical->path() + "\" has no BoxCollider");
+        throw MissingReference("the marker " + inQuotes(partical->path()) + " has no BoxCollider");
     }
     box->setEnabled(false);
     auto* effect = partical->getComponent<ParticleEffect>();
     if (!effect) {
-        throw MissingReference("the marker \"" + partical->path() + "\" has no ParticleEffect");
+        throw MissingReference("the marker " + inQuotes(partical->path()) + " has no ParticleEffect");
     }
     effect->setEmission(false);
 }

@@ -1,4 +1,5 @@
 #include "shopping/ObjectTrigger.h"
+#include "platform/core/Log.h"
 
 #include "platform/core/SceneObject.h"
 #include "shopping/ShoppingHelpers.h"
@@ -8,7 +9,7 @@ namespace errands {
 void ObjectTrigger::setOpen(bool open) {
     Animator* animator = object().getComponent<Animator>();
     if (!animator) {
-        throw MissingReference("the fixture \"" + object().path() + "\" has no Animator");
+        throw MissingReference("the fixture " + inQuotes(object().path()) + " has no Animator");
     }
     animator->setBool("Open", open);
 }

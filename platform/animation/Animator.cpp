@@ -33,7 +33,7 @@ std::string argText(const EventArg& arg) {
         return std::to_string(*f);
     }
     if (const auto* s = std::get_if<std::string>(&arg)) {
-        return "\"" + *s + "\"";
+        return inQuotes(*s);
     }
     return "";
 }
@@ -130,14 +130,14 @@ const AnimatorController::Parameter* Animator::parameter(std::string_view name, 
     const AnimatorController* c = bound_.get();
     const int i = c ? c->findParameter(name) : -1;
     if (i < 0) {
-        Log::warning(Component::identify() + ": no animator parameter \"" + std::string(name) + "\"" +
+        Log::warning(Component::identify() + ": no animator parameter " + inQuotes(name) +
                      (c ? "" : " (the animator has no controller)"));
         return nullptr;
     }
     const auto& p = c->parameters[static_cast<std::size_t>(i)];
     if (p.kind != kind) {
-        Log::warning(Component::identify() + ": animator parameter \"" + std::string(name) + "\" is a " +
-                     kindName(p.kind) + ", not a " + kindName(kind));
+        Log::warning(Component::identify() + ": animator parameter " + inQuotes(name) + " is a " + kindName(p.kind) +
+                     ", not a " + kindName(kind));
         return nullptr;
     }
     index = static_cast<std::size_t>(i);
@@ -201,7 +201,7 @@ void Animator::play(std::string_view state, int layer) {
     const auto li = static_cast<std::size_t>(layer);
     const int s = bound_->layers[li].findState(state);
     if (s < 0) {
-        Log::warning(Component::identify() + ": no animator state \"" + std::string(state) + "\" on layer " +
+        Log::warning(Component::identify() + ": no animator state " + inQuotes(state) + " on layer " +
                      std::to_string(layer));
         return;
     }
@@ -352,8 +352,9 @@ void Animator::fireEvent(const AnimatorController::ClipEvent& event, const Anima
         ComponentHooks::guarded(*c, "clip event", [&] { op->invoke(*c, arg); });
     }
     if (!called) {
-        Log::warning(Component::identify() + ": clip event \"" + event.op + "\" of state \"" + state.name +
-                     "\": no component of the object has the operation " + event.op + "(" + argText(event.arg) + ")");
+        Log::warning(Component::identify() + ": clip event " + inQuotes(event.op) + " of state " +
+                     inQuotes(state.name) + ": no component of the object has the operation " + event.op + "(" +
+                     argText(event.arg) + ")");
     }
 }
 

@@ -1,4 +1,5 @@
 #include "platform/animation/AnimatorController.h"
+#include "platform/core/Log.h"
 
 #include "platform/core/AssetReader.h"
 
@@ -42,7 +43,7 @@ AnimatorController::State readState(const AssetReader& r) {
     AnimatorController::State s;
     s.name = r.string("name");
     if (s.name.empty() || s.name == kAnyStateName) {
-        r.at("name").fail("\"" + s.name + "\" cannot name a state");
+        r.at("name").fail(inQuotes(s.name) + " cannot name a state");
     }
     s.duration = r.number("duration", 0);
     s.loop = r.boolean("loop", false);
@@ -78,7 +79,7 @@ int requireState(const AnimatorController::Layer& layer, const AssetReader& r) {
     const std::string name = r.string();
     const int index = layer.findState(name);
     if (index < 0) {
-        r.fail("unknown state \"" + name + "\" (the layer has " + stateList(layer) + ")");
+        r.fail("unknown state " + inQuotes(name) + " (the layer has " + stateList(layer) + ")");
     }
     return index;
 }
@@ -100,10 +101,10 @@ AnimatorController::Transition readTransition(const AnimatorController& c, const
             AssetReader cr = when.at(it.key());
             const int p = c.findParameter(it.key());
             if (p < 0) {
-                cr.fail("unknown parameter \"" + it.key() + "\"");
+                cr.fail("unknown parameter " + inQuotes(it.key()));
             }
             if (c.parameters[static_cast<std::size_t>(p)].kind != AnimatorController::ParameterKind::Bool) {
-                cr.fail("\"" + it.key() + "\" is a float parameter; transitions test bool parameters");
+                cr.fail(inQuotes(it.key()) + " is a float parameter; transitions test bool parameters");
             }
             if (!it->is_boolean()) {
                 cr.fail("expected true or false, got " + jsonKind(*it));
@@ -132,7 +133,7 @@ AnimatorController::Layer readLayer(const AnimatorController& c, const AssetRead
     for (std::size_t i = 0; i < states.size(); ++i) {
         AnimatorController::State s = readState(states.at(i));
         if (layer.findState(s.name) >= 0) {
-            states.at(i).at("name").fail("a second state named \"" + s.name + "\"");
+            states.at(i).at("name").fail("a second state named " + inQuotes(s.name));
         }
         layer.states.push_back(std::move(s));
     }

@@ -1,4 +1,5 @@
 #include "platform/animation/Curve.h"
+#include "platform/core/Log.h"
 
 #include <algorithm>
 
@@ -43,7 +44,7 @@ void FieldCodec<Curve>::read(const Json& j, Curve& out, LoadContext& ctx) {
         auto interpolation = Curve::Interpolation::Linear;
         for (auto it = j.begin(); it != j.end(); ++it) {
             if (it.key() != "keys" && it.key() != "interpolation") {
-                ctx.fail("unknown curve key \"" + it.key() + "\"");
+                ctx.fail("unknown curve key " + inQuotes(it.key()));
             }
         }
         if (auto mode = j.find("interpolation"); mode != j.end()) {

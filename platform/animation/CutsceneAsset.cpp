@@ -1,4 +1,5 @@
 #include "platform/animation/CutsceneAsset.h"
+#include "platform/core/Log.h"
 
 #include "platform/core/AssetReader.h"
 #include "platform/core/SceneObject.h"
@@ -53,7 +54,7 @@ CutsceneAsset::End readEnd(const AssetReader& r) {
     if (v == "loop") {
         return CutsceneAsset::End::Loop;
     }
-    r.fail("\"" + v + "\" is not one of \"stop\", \"hold\", \"loop\"");
+    r.fail(inQuotes(v) + " is not one of \"stop\", \"hold\", \"loop\"");
 }
 
 CutsceneAsset::CameraTrack readCamera(const AssetReader& r) {
@@ -160,7 +161,7 @@ std::shared_ptr<CutsceneAsset> CutsceneAsset::read(const Json& j, LoadContext& c
 
 std::shared_ptr<const CutsceneAsset> CutsceneAsset::boundIn(LoadContext& ctx, const std::string& assetName) const {
     static const Json none;
-    const std::string prefix = assetName.empty() ? "" : "cutscene \"" + assetName + "\": ";
+    const std::string prefix = assetName.empty() ? "" : "cutscene " + inQuotes(assetName) + ": ";
     auto bound = std::make_shared<CutsceneAsset>(*this);
     for (std::size_t i = 0; i < bound->tracks.size(); ++i) {
         auto& t = bound->tracks[i];

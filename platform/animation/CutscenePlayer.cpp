@@ -42,7 +42,7 @@ void CutscenePlayer::play(Asset<CutsceneAsset> asset) {
     time_ = 0;
     playing_ = true;
     holding_ = false;
-    const std::string label = "cutscene \"" + asset.name() + "\"";
+    const std::string label = "cutscene " + inQuotes(asset.name());
     for (const auto& t : asset->tracks) {
         TrackState s;
         s.object = t.object;
@@ -50,8 +50,8 @@ void CutscenePlayer::play(Asset<CutsceneAsset> asset) {
             // Made by code rather than named in a scene: find the target now.
             s.object = Ref<SceneObject>(engine().findPath(t.target));
             if (!s.object) {
-                Log::warning(Component::identify() + ": " + label + ": track \"" + t.name + "\": no object at \"" +
-                             t.target + "\"");
+                Log::warning(Component::identify() + ": " + label + ": track " + inQuotes(t.name) + ": no object at " +
+                             inQuotes(t.target));
             }
         }
         s.on = s.object && s.object->activeSelf();
@@ -63,7 +63,7 @@ void CutscenePlayer::play(Asset<CutsceneAsset> asset) {
                                     : (cam->target.empty() ? camera : Ref<SceneObject>(engine().findPath(cam->target)));
         if (!cameraObject_) {
             Log::warning(Component::identify() + ": " + label + ": the camera track has no camera object" +
-                         (cam->target.empty() ? std::string() : " (looked for \"" + cam->target + "\")"));
+                         (cam->target.empty() ? std::string() : " (looked for " + inQuotes(cam->target) + ")"));
         }
     }
     if (applyTracks(0, 0, false)) {

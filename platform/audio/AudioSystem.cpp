@@ -134,7 +134,7 @@ bool AudioSystem::openDevice(const std::string& driver) {
         if (tryOpen(driver.c_str())) {
             return true;
         }
-        Log::warning("audio: cannot open the \"" + driver + "\" output (" + SDL_GetError() + "); staying silent");
+        Log::warning("audio: cannot open the " + inQuotes(driver) + " output (" + SDL_GetError() + "); staying silent");
         return false;
     }
     if (tryOpen(nullptr)) {

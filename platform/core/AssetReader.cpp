@@ -1,4 +1,5 @@
 #include "platform/core/AssetReader.h"
+#include "platform/core/Log.h"
 
 #include <fstream>
 #include <sstream>
@@ -19,7 +20,7 @@ void AssetReader::expectObject(std::initializer_list<std::string_view> keys) con
             known = known || k == it.key();
         }
         if (!known) {
-            fail("unknown key \"" + it.key() + "\"");
+            fail("unknown key " + inQuotes(it.key()));
         }
     }
 }
@@ -36,7 +37,7 @@ bool AssetReader::has(std::string_view key) const {
 
 AssetReader AssetReader::at(std::string_view key) const {
     if (!has(key)) {
-        fail("missing key \"" + std::string(key) + "\"");
+        fail("missing key " + inQuotes(key));
     }
     return AssetReader(json_[std::string(key)], ctx_, childPath(key));
 }

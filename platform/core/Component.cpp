@@ -37,8 +37,8 @@ Engine& Component::engine() const {
 }
 
 std::string Component::identify() const {
-    return (type_ ? type_->name : readableTypeName(typeid(*this).name())) + " on \"" +
-           (object_ ? object_->path() : std::string("?")) + "\"";
+    return (type_ ? type_->name : readableTypeName(typeid(*this).name())) + " on " +
+           inQuotes(object_ ? object_->path() : std::string("?"));
 }
 
 void Component::setEnabled(bool enabled) {
@@ -53,7 +53,7 @@ void Component::setEnabled(bool enabled) {
 
 void Component::startTask(std::string name, Task task) {
     if (!object_ || !object_->isAttached() || !object_->activeInHierarchy()) {
-        Log::warning(identify() + ": sequence \"" + name + "\" not started because the object is inactive");
+        Log::warning(identify() + ": sequence " + inQuotes(name) + " not started because the object is inactive");
         return;
     }
     engine().tasks().start(*this, std::move(name), std::move(task));

@@ -430,7 +430,7 @@ void Engine::freeSubtree(SceneObject& object) {
 std::shared_ptr<AsyncOperation> Engine::loadSceneAsync(std::string_view name) {
     auto op = std::make_shared<AsyncOperation>(std::string(name));
     if (!catalog_.find(name)) {
-        Log::error("Scene \"" + std::string(name) + "\" couldn't be loaded because it is not in the build list");
+        Log::error("Scene " + inQuotes(name) + " couldn't be loaded because it is not in the build list");
         op->done_ = true;
         op->failed_ = true;
         return op;
@@ -474,11 +474,11 @@ void Engine::loadNow(SceneOp& op) {
     StagedScene staged;
     try {
         if (!source) {
-            throw SceneError("scene \"" + op.name + "\" is not in the build list");
+            throw SceneError("scene " + inQuotes(op.name) + " is not in the build list");
         }
         staged = SceneLoader::build(*this, *source);
     } catch (const std::exception& e) {
-        Log::error(std::string("scene \"") + op.name + "\" not loaded: " + e.what());
+        Log::error("scene " + inQuotes(op.name) + " not loaded: " + e.what());
         op.op->failed_ = true;
         op.op->done_ = true;
         return;
@@ -531,7 +531,7 @@ void Engine::processSceneOps(bool all) {
             activeScene_.clear();
             op.op->done_ = true;
         } else {
-            Log::error("Scene \"" + op.name + "\" can't be unloaded because it is not loaded");
+            Log::error("Scene " + inQuotes(op.name) + " can't be unloaded because it is not loaded");
             op.op->failed_ = true;
             op.op->done_ = true;
         }

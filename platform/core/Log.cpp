@@ -18,7 +18,125 @@ LogState& state() {
     return s;
 }
 
+constexpr std::size_t kQuotedCharacters = 200;
+constexpr std::size_t kLineCharacters = 2000;
+
+// Length in bytes of the valid UTF-8 sequence at text[i], or 0 when the byte there does not begin one.
+std::size_t utf8Sequence(std::string_view text, std::size_t i) {
+    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char b = at(i);
+    if (b < 0x80) {
+        return 1;
+    }
+    std::size_t n = 0;
+    unsigned min = 0;
+    unsigned code = 0;
+    if ((b & 0xe0) == 0xc0) {
+        n = 2, min = 0x80, code = b & 0x1fu;
+    } else if ((b & 0xf0) == 0xe0) {
+        n = 3, min = 0x800, code = b & 0x0fu;
+    } else if ((b & 0xf8) == 0xf0) {
+        n = 4, min = 0x10000, code = b & 0x07u;
+    } else {
+        return 0;
+    }
+    if (i + n > text.size()) {
+        return 0;
+    }
+    for (std::size_t k = 1; k < n; ++k) {
+        if ((at(i + k) & 0xc0) != 0x80) {
+            return 0;
+        }
+        code = (code << 6) | (at(i + k) & 0x3fu);
+    }
+    // Overlong forms, UTF-16 surrogates and values past U+10FFFF are not UTF-8 either.
+    if (code < min || (code >= 0xd800 && code <= 0xdfff) || code > 0x10ffff) {
+        return 0;
+    }
+    return n;
+}
+
+// Characters as a reader counts them: a UTF-8 sequence or a stray byte is one.
+std::size_t characterCount(std::string_view text, std::size_t& bytesOfFirst, std::size_t first) {
+    std::size_t count = 0;
+    bytesOfFirst = text.size();
+    for (std::size_t i = 0; i < text.size();) {
+        if (count == first) {
+            bytesOfFirst = i;
+        }
+        const std::size_t n = utf8Sequence(text, i);
+        i += n == 0 ? 1 : n;
+        ++count;
+    }
+    return count;
+}
+
+void appendHex(std::string& out, unsigned char byte) {
+    static const char digits[] = "0123456789abcdef";
+    out += "\\x";
+    out += digits[byte >> 4];
+    out += digits[byte & 0xf];
+}
+
 } // namespace
+
+std::string withThousands(unsigned long long n) {
+    std::string digits = std::to_string(n);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) {
+            out += ',';
+        }
+        out += digits[i];
+    }
+    return out;
+}
+
+std::string inQuotes(std::string_view value) {
+    std::size_t cut = 0;
+    const std::size_t characters = characterCount(value, cut, kQuotedCharacters);
+    if (characters <= kQuotedCharacters) {
+        return "\"" + std::string(value) + "\"";
+    }
+    return "\"" + std::string(value.substr(0, cut)) + "\"... (cut at " + std::to_string(kQuotedCharacters) + " of " +
+           withThousands(characters) + " characters)";
+}
+
+std::string Log::oneLine(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t characters = 0;
+    std::size_t i = 0;
+    for (; i < text.size() && characters < kLineCharacters; ++characters) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const std::size_t n = utf8Sequence(text, i);
+        if (n == 0) {
+            appendHex(out, byte);
+            ++i;
+        } else if (byte == '\n') {
+            out += "\\n";
+            ++i;
+        } else if (byte == '\r') {
+            out += "\\r";
+            ++i;
+        } else if (byte == '\t') {
+            out += "\\t";
+            ++i;
+        } else if (byte < 0x20 || byte == 0x7f) {
+            appendHex(out, byte);
+            ++i;
+        } else {
+            out.append(text.substr(i, n));
+            i += n;
+        }
+    }
+    if (i < text.size()) {
+        std::size_t ignored = 0;
+        out += "... (line cut at " + withThousands(kLineCharacters) + " of " +
+               withThousands(characters + characterCount(text.substr(i), ignored, 0)) + " characters)";
+    }
+    return out;
+}
 
 const char* Log::levelName(LogLevel level) {
     switch (level) {
@@ -42,7 +160,9 @@ void Log::error(std::string_view text) {
     write(LogLevel::Error, text);
 }
 
-void Log::write(LogLevel level, std::string_view text) {
+void Log::write(LogLevel level, std::string_view raw) {
+    const std::string line = oneLine(raw);
+    const std::string_view text = line;
     auto& s = state();
     std::lock_guard lock(s.mutex);
     if (s.echo) {

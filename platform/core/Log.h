@@ -16,8 +16,16 @@ struct LogLine {
     std::string text;
 };
 
+// A value taken from input (a name, a path, a URL, a field) as messages quote it: in double quotes, and cut after
+// 200 characters with its full length given, so a 50 MB string cannot flood the log.
+std::string inQuotes(std::string_view value);
+// 2400 -> "2,400".
+std::string withThousands(unsigned long long n);
+
 // The debug log. Every diagnostic of the engine and the game goes through here.
-// Lines go to stderr (unless muted) and to every active Capture.
+// Every line is one line: newlines and other control characters are escaped, bytes that are not UTF-8 are shown
+// as \xNN, and a line longer than 2,000 characters is cut. Lines go to stderr (unless muted) and to every active
+// Capture.
 class Log {
 public:
     static void info(std::string_view text);
@@ -29,6 +37,8 @@ public:
     static void setEchoToStderr(bool echo);
 
     static const char* levelName(LogLevel level);
+    // The text as one printable line (what write() records).
+    static std::string oneLine(std::string_view text);
 
     // Collects every line written while it lives; tests inspect it line by line.
     class Capture {

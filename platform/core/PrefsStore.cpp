@@ -136,7 +136,7 @@ MoveAsideResult moveAside(const fs::path& file) {
     std::error_code ec;
     fs::rename(file, aside, ec);
     if (ec) {
-        return {std::nullopt, "cannot rename it to \"" + aside.string() + "\": " + ec.message()};
+        return {std::nullopt, "cannot rename it to " + inQuotes(aside.string()) + ": " + ec.message()};
     }
     for (auto suffix : kCompanions) {
         const fs::path companion = withSuffix(file, suffix);
@@ -149,7 +149,7 @@ MoveAsideResult moveAside(const fs::path& file) {
             std::error_code removeError;
             fs::remove(companion, removeError);
             if (pathExists(companion)) {
-                return {std::nullopt, "cannot move or remove \"" + companion.string() + "\": " + ec.message()};
+                return {std::nullopt, "cannot move or remove " + inQuotes(companion.string()) + ": " + ec.message()};
             }
         }
     }
@@ -310,7 +310,8 @@ OpenOutcome PrefsStore::Impl::open(const fs::path& file) {
         return failure(db, rc);
     }
     if (mode != "wal") {
-        Log::warning("PrefsStore: \"" + file.string() + "\" stays in journal mode \"" + mode + "\" (WAL refused)");
+        Log::warning("PrefsStore: " + inQuotes(file.string()) + " stays in journal mode " + inQuotes(mode) +
+                     " (WAL refused)");
     }
     if ((rc = run(db, "PRAGMA synchronous=FULL")) != SQLITE_OK) {
         return failure(db, rc);
@@ -433,14 +434,14 @@ void PrefsStore::Impl::write(const fs::path& file, std::string_view key, const V
         syncStoreFiles();
         if (writesFailing) {
             writesFailing = false;
-            Log::info("PrefsStore: saving to \"" + file.string() + "\" works again");
+            Log::info("PrefsStore: saving to " + inQuotes(file.string()) + " works again");
         }
         return;
     }
     // One line per run of failures, not one per write.
     if (!writesFailing) {
         writesFailing = true;
-        Log::error("PrefsStore: could not save \"" + std::string(key) + "\" to \"" + file.string() + "\" (" + reason +
+        Log::error("PrefsStore: could not save " + inQuotes(key) + " to " + inQuotes(file.string()) + " (" + reason +
                    "); the value is kept for this run");
     }
 }
@@ -456,7 +457,7 @@ PrefsStore::PrefsStore(fs::path file) : file_(std::move(file)), impl_(std::make_
             if (!moved.aside) {
                 outcome = {OpenStatus::Unusable, "damaged (" + outcome.reason + ") and " + moved.error};
             } else {
-                Log::error("PrefsStore: \"" + file_.string() + "\" is not a valid preferences database (" +
+                Log::error("PrefsStore: " + inQuotes(file_.string()) + " is not a valid preferences database (" +
                            outcome.reason + "); moved it aside to \"" + moved.aside->string() +
                            "\" and starting a fresh store");
                 outcome = impl_->open(file_);
@@ -474,12 +475,12 @@ PrefsStore::PrefsStore(fs::path file) : file_(std::move(file)), impl_(std::make_
         }
         if (outcome.status != OpenStatus::Ok) {
             impl_->reset();
-            Log::error("PrefsStore: cannot use \"" + file_.string() + "\" (" + outcome.reason +
+            Log::error("PrefsStore: cannot use " + inQuotes(file_.string()) + " (" + outcome.reason +
                        "); preferences will not be saved this run");
         }
     } catch (const std::exception& e) {
         impl_->reset();
-        Log::error("PrefsStore: cannot use \"" + file_.string() + "\" (" + e.what() +
+        Log::error("PrefsStore: cannot use " + inQuotes(file_.string()) + " (" + e.what() +
                    "); preferences will not be saved this run");
     }
 }

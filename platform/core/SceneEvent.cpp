@@ -49,7 +49,7 @@ void SceneEvent::invoke() const {
             }
         } catch (const std::exception& e) {
             std::string where =
-                call.component ? call.component->identify() : (call.object ? "\"" + call.object->path() + "\"" : "?");
+                call.component ? call.component->identify() : (call.object ? inQuotes(call.object->path()) : "?");
             Log::error("scene event: " + call.opName + " on " + where + ": " + e.what());
         }
     }
@@ -88,12 +88,12 @@ std::string signatures(const std::vector<const OperationInfo*>& overloads) {
 void bindArgument(const Json* arg, const std::vector<const OperationInfo*>& overloads, SceneEvent::Call& call,
                   LoadContext& ctx) {
     auto fail = [&](const std::string& got) {
-        ctx.fail("operation \"" + call.opName + "\" takes " + signatures(overloads) + "; got " + got);
+        ctx.fail("operation " + inQuotes(call.opName) + " takes " + signatures(overloads) + "; got " + got);
     };
     auto enumFromName = [&](const OperationInfo* op, const std::string& name) {
         const int* v = op->enumType ? op->enumType->valueOf(name) : nullptr;
         if (!v) {
-            ctx.fail("\"" + name + "\" is not a value of " + (op->enumType ? op->enumType->name : "the enumeration"));
+            ctx.fail(inQuotes(name) + " is not a value of " + (op->enumType ? op->enumType->name : "the enumeration"));
         }
         call.arg = EnumValue{op->enumType, *v};
     };
@@ -172,11 +172,11 @@ void bindArgument(const Json* arg, const std::vector<const OperationInfo*>& over
             }
             const TypeInfo* type = TypeRegistry::global().find(c->get<std::string>());
             if (!type) {
-                ctx.fail("unknown component type \"" + c->get<std::string>() + "\"");
+                ctx.fail("unknown component type " + inQuotes(c->get<std::string>()));
             }
             Component* comp = target.findComponent(*type);
             if (!comp) {
-                ctx.fail("object \"" + target.path() + "\" has no " + type->name);
+                ctx.fail("object " + inQuotes(target.path()) + " has no " + type->name);
             }
             if (call.op->componentType && !call.op->componentType->isInstance(*comp)) {
                 fail("a " + type->name);
@@ -211,7 +211,7 @@ void FieldCodec<SceneEvent>::read(const Json& j, SceneEvent& out, LoadContext& c
         }
         for (auto it = cj.begin(); it != cj.end(); ++it) {
             if (!keys.count(it.key())) {
-                failCall("unknown key \"" + it.key() + "\"");
+                failCall("unknown key " + inQuotes(it.key()));
             }
         }
         if (!cj.contains("target") || !cj["target"].is_string() || !cj.contains("op") || !cj["op"].is_string()) {
@@ -228,16 +228,16 @@ void FieldCodec<SceneEvent>::read(const Json& j, SceneEvent& out, LoadContext& c
             }
             const TypeInfo* type = TypeRegistry::global().find(c->get<std::string>());
             if (!type) {
-                failCall("unknown component type \"" + c->get<std::string>() + "\"");
+                failCall("unknown component type " + inQuotes(c->get<std::string>()));
             }
             Component* comp = target.findComponent(*type);
             if (!comp) {
-                failCall("object \"" + target.path() + "\" has no " + type->name);
+                failCall("object " + inQuotes(target.path()) + " has no " + type->name);
             }
             call.component = Ref<Component>(comp);
             overloads = type->overloads(call.opName);
             if (overloads.empty()) {
-                failCall(type->name + " has no operation \"" + call.opName + "\"");
+                failCall(type->name + " has no operation " + inQuotes(call.opName));
             }
         } else {
             for (const auto& o : SceneEvent::objectOperations()) {

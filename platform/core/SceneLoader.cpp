@@ -92,7 +92,7 @@ public:
         if (objectPath.empty()) {
             throw SceneError(label_ + ": " + what);
         }
-        throw SceneError(label_ + ": object \"" + objectPath + "\": " + what);
+        throw SceneError(label_ + ": object " + inQuotes(objectPath) + ": " + what);
     }
 
     // An entry {"prefab": "Name", ...} stands for the object in <assets>/prefabs/Name.json; the entry's own name,
@@ -111,7 +111,7 @@ public:
         try {
             std::ifstream in(file);
             if (!in) {
-                fail(where, "no prefab \"" + name + "\" (looked for " + file.string() + ")");
+                fail(where, "no prefab " + inQuotes(name) + " (looked for " + file.string() + ")");
             }
             merged = Json::parse(in, nullptr, true, true);
         } catch (const Json::parse_error& e) {
@@ -130,7 +130,7 @@ public:
             }
             if (it.key() == "components" || it.key() == "children") {
                 if (!it->is_array()) {
-                    fail(where, "\"" + it.key() + "\" must be an array");
+                    fail(where, inQuotes(it.key()) + " must be an array");
                 }
                 Json& list = merged[it.key()];
                 if (!list.is_array()) {
@@ -142,7 +142,7 @@ public:
             } else if (replaced.count(it.key())) {
                 merged[it.key()] = *it;
             } else {
-                fail(where, "unknown key \"" + it.key() + "\"");
+                fail(where, "unknown key " + inQuotes(it.key()));
             }
         }
         return prefabs_.emplace_back(std::move(merged));
@@ -167,7 +167,7 @@ public:
                                                    "rotation", "scale", "components", "children"};
         for (auto it = j.begin(); it != j.end(); ++it) {
             if (!keys.count(it.key())) {
-                fail(path, "unknown key \"" + it.key() + "\"");
+                fail(path, "unknown key " + inQuotes(it.key()));
             }
         }
 
@@ -217,7 +217,7 @@ public:
                 const std::string typeName = cj["type"].get<std::string>();
                 const TypeInfo* type = TypeRegistry::global().find(typeName);
                 if (!type) {
-                    fail(path, "unknown component type \"" + typeName + "\"");
+                    fail(path, "unknown component type " + inQuotes(typeName));
                 }
                 Component& c = o.adoptComponent(type->create(), *type);
                 pending_.push_back({&c, &cj, path, &o});
@@ -256,7 +256,7 @@ public:
             }
             if (parts[i] == "..") {
                 if (level.size() != 1 || !level.front()) {
-                    error = "path \"" + std::string(path) + "\" goes above the scene root";
+                    error = "path " + inQuotes(path) + " goes above the scene root";
                     return nullptr;
                 }
                 level = {level.front()->parent()};
@@ -281,15 +281,15 @@ public:
             level = std::move(next);
         }
         if (level.size() == 1 && !level.front()) {
-            error = "path \"" + std::string(path) + "\" names the scene root, not an object";
+            error = "path " + inQuotes(path) + " names the scene root, not an object";
             return nullptr;
         }
         if (level.empty()) {
-            error = "no object at path \"" + std::string(path) + "\"";
+            error = "no object at path " + inQuotes(path);
             return nullptr;
         }
         if (level.size() > 1) {
-            error = "path \"" + std::string(path) + "\" is ambiguous (" + std::to_string(level.size()) + " objects)";
+            error = "path " + inQuotes(path) + " is ambiguous (" + std::to_string(level.size()) + " objects)";
             return nullptr;
         }
         return level.front();
@@ -316,7 +316,7 @@ public:
                 const FieldInfo* field = type.field(key);
                 if (!field) {
                     ctx.setField("");
-                    ctx.fail("unknown field \"" + key + "\"");
+                    ctx.fail("unknown field " + inQuotes(key));
                 }
                 field->read(c, *it, ctx);
             }
@@ -341,7 +341,7 @@ StagedScene SceneLoader::build(Engine& engine, const Json& data, const std::stri
     }
     for (auto it = data.begin(); it != data.end(); ++it) {
         if (it.key() != "objects" && it.key() != "name") {
-            throw SceneError(label + ": unknown key \"" + it.key() + "\"");
+            throw SceneError(label + ": unknown key " + inQuotes(it.key()));
         }
     }
     auto objects = data.find("objects");

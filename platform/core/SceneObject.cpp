@@ -82,7 +82,7 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorldPose) {
         return;
     }
     if (parent == this || (parent && parent->isDescendantOf(*this))) {
-        Log::error("cannot make \"" + path() + "\" a child of its own descendant \"" + parent->path() + "\"");
+        Log::error("cannot make " + inQuotes(path()) + " a child of its own descendant " + inQuotes(parent->path()));
         return;
     }
     const Vec3 worldPos = position();

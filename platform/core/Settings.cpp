@@ -46,7 +46,7 @@ bool Settings::load(const std::filesystem::path& file) {
 std::string Settings::get(std::string_view key) const {
     auto it = values_.find(key);
     if (it == values_.end()) {
-        Log::warning("build setting \"" + std::string(key) + "\" is not set");
+        Log::warning("build setting " + inQuotes(key) + " is not set");
         return {};
     }
     return it->second;

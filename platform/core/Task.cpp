@@ -101,7 +101,7 @@ void TaskScheduler::resume(TaskSlot& slot) {
         } catch (...) {
         }
         if (!slot.finished) {
-            Log::error(slot.owner->identify() + ": sequence \"" + slot.name + "\": " + what);
+            Log::error(slot.owner->identify() + ": sequence " + inQuotes(slot.name) + ": " + what);
         }
         stop(slot);
     } else if (slot.handle.done()) {

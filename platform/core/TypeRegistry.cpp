@@ -1,4 +1,5 @@
 #include "platform/core/TypeRegistry.h"
+#include "platform/core/Log.h"
 
 #include "platform/core/SceneObject.h"
 
@@ -86,13 +87,13 @@ const int* EnumInfo::valueOf(std::string_view n) const {
 std::string LoadContext::where() const {
     std::string out = file_;
     if (!objectPath_.empty()) {
-        out += ": object \"" + objectPath_ + "\"";
+        out += ": object " + inQuotes(objectPath_);
     }
     if (!component_.empty()) {
-        out += ": component \"" + component_ + "\"";
+        out += ": component " + inQuotes(component_);
     }
     if (!field_.empty()) {
-        out += ": field \"" + field_ + "\"";
+        out += ": field " + inQuotes(field_);
     }
     return out;
 }
@@ -204,7 +205,7 @@ const EnumInfo* TypeRegistry::findEnum(std::type_index type) const {
 
 TypeInfo& TypeRegistry::insert(std::string name, std::type_index type) {
     if (byName_.count(name)) {
-        throw std::logic_error("two component types registered as \"" + name + "\"");
+        throw std::logic_error("two component types registered as " + inQuotes(name));
     }
     TypeInfo& info = types_.emplace_back();
     info.name = std::move(name);

@@ -1,4 +1,5 @@
 #include "platform/graphics/Material.h"
+#include "platform/core/Log.h"
 
 #include <fstream>
 
@@ -22,7 +23,7 @@ std::shared_ptr<const Material> AssetLoader<Material>::fromJson(const Json& j, L
         } else if (it.key() == "color") {
             FieldCodec<Color>::read(*it, m->color, ctx);
         } else {
-            ctx.fail("unknown material key \"" + it.key() + "\"");
+            ctx.fail("unknown material key " + inQuotes(it.key()));
         }
     }
     return m;

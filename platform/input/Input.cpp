@@ -128,7 +128,7 @@ bool Input::clickButton(std::string_view objectPath) {
     SceneObject* o = engine_.findPath(objectPath);
     Button* b = o ? o->getComponent<Button>() : nullptr;
     if (!b) {
-        Log::warning("input: no button at \"" + std::string(objectPath) + "\"");
+        Log::warning("input: no button at " + inQuotes(objectPath));
         return false;
     }
     return b->click();

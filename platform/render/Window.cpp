@@ -184,7 +184,7 @@ bool Window::open(const WindowOptions& options) {
         }
         Log::warning(message + ": drawing offscreen");
     } else if (displayLess(driver) && !options.allowOffscreen) {
-        Log::error("window: no display to open it on (SDL has only its \"" + driver + "\" video driver)");
+        Log::error("window: no display to open it on (SDL has only its " + inQuotes(driver) + " video driver)");
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
         return false;
     } else if (attempts > 1) {

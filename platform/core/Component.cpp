@@ -99,16 +99,23 @@ void ComponentHooks::guarded(const Component& c, const char* what, void (*f)(Com
     }
 }
 
+// A component that became live inside a volume hears of it before the start pass: start it first.
 void ComponentHooks::triggerEnter(Component& c, Collider& other) {
-    guarded(c, "trigger enter", [&] { c.onTriggerEnter(other); });
+    if (c.engine().startIfDue(c)) {
+        guarded(c, "trigger enter", [&] { c.onTriggerEnter(other); });
+    }
 }
 
 void ComponentHooks::triggerLeave(Component& c, Collider& other) {
-    guarded(c, "trigger leave", [&] { c.onTriggerLeave(other); });
+    if (c.engine().startIfDue(c)) {
+        guarded(c, "trigger leave", [&] { c.onTriggerLeave(other); });
+    }
 }
 
 void ComponentHooks::pointerOver(Component& c) {
-    guarded(c, "pointer over", [&] { c.onPointerOver(); });
+    if (c.engine().startIfDue(c)) {
+        guarded(c, "pointer over", [&] { c.onPointerOver(); });
+    }
 }
 
 } // namespace errands

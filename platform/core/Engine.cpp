@@ -155,17 +155,22 @@ void Engine::removeFromUpdates(Component& c) {
 void Engine::runStartPass() {
     // Components enabled by a start() are started in the same pass.
     for (std::size_t i = 0; i < startQueue_.size(); ++i) {
-        Component* c = startQueue_[i].get();
-        if (!c || !c->live_ || c->started_) {
-            continue;
-        }
-        c->started_ = true;
-        ComponentHooks::guarded(*c, "start", [&] { c->start(); });
-        if (c->live_) {
-            addToUpdates(*c);
+        if (Component* c = startQueue_[i].get()) {
+            startIfDue(*c);
         }
     }
     startQueue_.clear();
+}
+
+bool Engine::startIfDue(Component& c) {
+    if (c.live_ && !c.started_) {
+        c.started_ = true;
+        ComponentHooks::guarded(c, "start", [&] { c.start(); });
+        if (c.live_) {
+            addToUpdates(c);
+        }
+    }
+    return c.live_;
 }
 
 void Engine::runUpdatePass() {

@@ -66,7 +66,8 @@ struct EngineConfig {
 //    Objects and components added later by code or copied from a template are awoken, then enabled, at once.
 //  - enabled / disabled: whenever a component's live state changes (its enabled flag, its object's or a parent's
 //    active flag, re-parenting, destruction). Deactivating an object also ends every timed sequence on it.
-//  - started: once, just before the component's first update (the start pass at the top of the update step).
+//  - started: once, just before the component's first update (the start pass at the top of the update step), or
+//    earlier, just before its first trigger or pointer callback when it becomes live inside a volume.
 //  - updated: every frame while live.
 //  - destroyed: destroy() disables at once; the object is freed at the end of the frame (onDestroy first).
 //
@@ -160,6 +161,7 @@ public:
 
 private:
     friend class Component;
+    friend class ComponentHooks;
     friend class SceneObject;
 
     struct SceneOp {
@@ -182,6 +184,9 @@ private:
     void addToUpdates(Component& c);
     void removeFromUpdates(Component& c);
     void runStartPass();
+    // Starts a live component that has not started yet; true if it is live afterwards. Callbacks (triggers,
+    // pointer) go through here first, so no component hears of anything before its start().
+    bool startIfDue(Component& c);
     void runUpdatePass();
 
     // Ownership

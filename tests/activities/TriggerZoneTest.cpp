@@ -117,6 +117,32 @@ TEST_F(TriggerZoneTest, aDoorOpensForThePlayerOrAChildAndClosesWhenEitherLeaves)
     EXPECT_FALSE(anim.getBool("Open"));
 }
 
+// A door that becomes live with her already inside hears of her before the start pass: it must have taken its
+// animator in start() by then (at load, and when its object is switched on later).
+TEST_F(TriggerZoneTest, aDoorThatBecomesLiveWithHerInsideOpensOnItsFirstFrame) {
+    auto door = [](const std::string& name, float x) {
+        return zone(
+            name, x,
+            json::array({{{"type", "Animator"},
+                          {"controller", {{"parameters", {{"Open", false}}}, {"states", {{{"name", "Shut"}}}}}}},
+                         {{"type", "DoorsTrigger"}}}));
+    };
+    json atLoad = door("Door", 0);
+    json later = door("Late Door", 10);
+    later["active"] = false;
+    json inside = visitor("Mum", "Player");
+    inside["position"] = {0, 0, 0};
+    json insideLater = visitor("Mum Too", "Player");
+    insideLater["position"] = {10, 0, 0};
+    start(json::array({atLoad, later, inside, insideLater}));
+    EXPECT_TRUE(component<Animator>("Door").getBool("Open"));
+
+    object("Late Door").setActive(true);
+    frames(1);
+    EXPECT_TRUE(component<Animator>("Late Door").getBool("Open"));
+    EXPECT_TRUE(errors().empty()) << errors().front();
+}
+
 TEST_F(TriggerZoneTest, kitchenCinemaAndHoldingZonesDoTheirOneThing) {
     start(json::array({
         zone("Kitchen", 0, json::array({{{"type", "KitchenCollider"}, {"Partical", "Marker"}}})),

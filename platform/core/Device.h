@@ -15,8 +15,13 @@ public:
     Device(const Device&) = delete;
     Device& operator=(const Device&) = delete;
 
-    // True when an interface other than loopback is up and running.
+    // True when an interface other than loopback is up and running. The system is asked at most once a second;
+    // in between, the last answer is given.
     bool isNetworkReachable() const;
+    // Tests: what is asked instead of the system, and the clock (in seconds) of the once-a-second rule
+    // (a steady clock unless set). Setting either forgets the last answer.
+    void setReachabilityProbe(std::function<bool()> probe);
+    void setClock(std::function<double()> clock);
     // Tests force a value; nullopt goes back to the real check.
     void overrideReachability(std::optional<bool> value);
 
@@ -37,8 +42,9 @@ public:
     void setNeverSleep(bool neverSleep);
     bool neverSleep() const;
 
-    // Opens a URL in the desktop's browser or store. Only http://, https:// and market:// URLs without spaces or
-    // control characters are accepted; anything else is refused with a warning. The opener program is started
+    // Opens a URL in the desktop's browser or store. Only http://, https:// and market:// URLs of at most 2,048
+    // characters, all of them URL characters (letters, digits, -._~:/?#[]@!$&()*+,;= and %-escapes), are accepted;
+    // anything else is refused with a warning before anything is started. The opener program is started
     // directly (no shell) with the URL as its only argument. Returns whether it was started.
     bool openUrl(std::string_view url);
     // Tests replace the launcher so nothing is spawned; it receives the accepted URL. nullptr restores the opener.
@@ -47,7 +53,13 @@ public:
     void setOpenerProgram(std::string program);
 
 private:
+    static bool interfaceIsUp();
+
     std::optional<bool> reachabilityOverride_;
+    std::function<bool()> probe_;
+    std::function<double()> clock_;
+    mutable std::optional<double> askedAt_;
+    mutable bool reachable_ = false;
     std::atomic<bool> quitRequested_{false};
     bool neverSleep_ = false;
     bool fullScreen_ = false;

@@ -23,12 +23,17 @@ TEST(DeviceTest, OpenUrlAcceptsOnlyWebAndStoreUrls) {
         bool accepted;
         std::string shown; // how a refused URL is named in the warning
     };
+    const std::string longest = "https://example.com/" + std::string(2048 - 20, 'a');
     const std::vector<Case> cases{
         {"http://example.com", true, ""},
         {"https://example.com/path?q=1&x=%20#top", true, ""},
         {"market://details?id=com.example.errands", true, ""},
+        {"market://dev?id=Family+Errands+Studio", true, ""},
         {"HTTPS://EXAMPLE.COM", true, ""},
-        {"https://example.com/caf\xc3\xa9", true, ""},
+        {"https://example.com/a;b=$c&d=(e)*!,~_.-[::1]@x", true, ""},
+        {longest, true, ""},
+        {longest + "a", false, "https://example.com/" + std::string(200 - 20, 'a')},
+        {"https://example.com/caf\xc3\xa9", false, "https://example.com/caf\xc3\xa9"},
         {"javascript:alert(1)", false, "javascript:alert(1)"},
         {"file:///etc/passwd", false, "file:///etc/passwd"},
         {"ftp://example.com", false, "ftp://example.com"},
@@ -38,11 +43,21 @@ TEST(DeviceTest, OpenUrlAcceptsOnlyWebAndStoreUrls) {
         {"", false, ""},
         {" http://example.com", false, " http://example.com"},
         {"http://x y", false, "http://x y"},
-        {"https://a\nb", false, "https://a\\x0ab"},
-        {"https://a\tb", false, "https://a\\x09b"},
+        {"https://a\nb", false, "https://a\\nb"},
+        {"https://a\tb", false, "https://a\\tb"},
         {"https://a\x7f", false, "https://a\\x7f"},
         {std::string("https://a\0b", 11), false, "https://a\\x00b"},
         {"--help http://example.com", false, "--help http://example.com"},
+        {"https://x/\"onload", false, "https://x/\"onload"},
+        {"https://x/'$(id)'", false, "https://x/'$(id)'"},
+        {"https://x/`id`", false, "https://x/`id`"},
+        {"https://x/<a>", false, "https://x/<a>"},
+        {"https://x/{a}", false, "https://x/{a}"},
+        {"https://x/a|b", false, "https://x/a|b"},
+        {"https://x/a\\b", false, "https://x/a\\b"},
+        {"https://x/a^b", false, "https://x/a^b"},
+        {"https://x/50%", false, "https://x/50%"},
+        {"https://x/%zz", false, "https://x/%zz"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
@@ -62,6 +77,7 @@ TEST(DeviceTest, OpenUrlAcceptsOnlyWebAndStoreUrls) {
             EXPECT_TRUE(launched.empty());
             ASSERT_EQ(warnings.size(), 1u);
             EXPECT_NE(warnings[0].find("\"" + c.shown + "\""), std::string::npos) << warnings[0];
+            EXPECT_LT(warnings[0].size(), 400u) << "a refused URL is shown cut";
             EXPECT_EQ(warnings[0].find('\n'), std::string::npos);
         }
     }
@@ -125,6 +141,29 @@ TEST(DeviceTest, ReachabilityOverride) {
     EXPECT_FALSE(device.isNetworkReachable());
     device.overrideReachability(std::nullopt);
     EXPECT_EQ(device.isNetworkReachable(), real);
+}
+
+TEST(DeviceTest, ReachabilityIsAskedOfTheSystemAtMostOnceASecond) {
+    Device device;
+    double now = 100;
+    int asked = 0;
+    bool up = true;
+    device.setClock([&] { return now; });
+    device.setReachabilityProbe([&] {
+        ++asked;
+        return up;
+    });
+    // Sixty frames a second for three seconds, the network going down after one and a half.
+    int sawDownAtFrame = -1;
+    for (int frame = 0; frame < 180; ++frame) {
+        now = 100 + frame / 60.0;
+        up = frame < 90;
+        if (!device.isNetworkReachable() && sawDownAtFrame < 0) {
+            sawDownAtFrame = frame;
+        }
+    }
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(sawDownAtFrame, 120) << "a change shows within a second";
 }
 
 TEST(DeviceTest, QuitAndNeverSleepFlags) {

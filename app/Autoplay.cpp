@@ -2,6 +2,7 @@
 
 #include "activities/StepMarker.h"
 #include "platform/core/Engine.h"
+#include "platform/core/JsonInput.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/graphics/Camera.h"
@@ -105,7 +106,7 @@ std::optional<nlohmann::json> Autoplay::loadScript(const std::filesystem::path& 
         return std::nullopt;
     }
     try {
-        nlohmann::json j = nlohmann::json::parse(in, nullptr, true, true);
+        nlohmann::json j = parseJsonInput(in);
         if (!j.is_object() || !j.contains("errands") || !j["errands"].is_array() || !j.contains("activities") ||
             !j["activities"].is_string()) {
             error = file.string() + ": the script needs the \"activities\" container and an \"errands\" array";

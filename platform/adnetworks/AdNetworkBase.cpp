@@ -1,6 +1,7 @@
 #include "platform/adnetworks/AdNetworkBase.h"
 
 #include "platform/adnetworks/FullScreenAdCap.h"
+#include "platform/core/JsonInput.h"
 
 #include <algorithm>
 #include <atomic>
@@ -180,7 +181,7 @@ void readBehaviourSection(Engine& engine, const std::string& section,
     std::ifstream in(file);
     Json all;
     try {
-        all = Json::parse(in, nullptr, true, true);
+        all = parseJsonInput(in);
     } catch (const std::exception& e) {
         Log::error(file.string() + ": " + e.what() + "; the defaults of \"" + section + "\" are used");
         return;

@@ -1,4 +1,5 @@
 #include "platform/core/AssetReader.h"
+#include "platform/core/JsonInput.h"
 #include "platform/core/Log.h"
 
 #include <fstream>
@@ -128,8 +129,8 @@ std::optional<Json> readJsonFile(const std::filesystem::path& file, std::string&
         return std::nullopt;
     }
     try {
-        return Json::parse(in, nullptr, true, true);
-    } catch (const Json::parse_error& e) {
+        return parseJsonInput(in);
+    } catch (const std::exception& e) {
         error = file.string() + ": " + e.what();
         return std::nullopt;
     }

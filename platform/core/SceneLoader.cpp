@@ -1,6 +1,7 @@
 #include "platform/core/SceneLoader.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/JsonInput.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 
@@ -25,7 +26,7 @@ bool SceneCatalog::loadBuildList(const std::filesystem::path& list) {
         return false;
     }
     try {
-        Json j = Json::parse(in, nullptr, true, true);
+        Json j = parseJsonInput(in);
         for (const auto& entry : j.at("scenes")) {
             addFile(entry.at("name").get<std::string>(), list.parent_path() / entry.at("file").get<std::string>());
         }
@@ -49,6 +50,17 @@ void SceneCatalog::addText(std::string name, std::string json) {
     s.label = name + ".json";
     s.name = std::move(name);
     s.text = std::move(json);
+    // A text replacing the latest text of that name takes its place, so swapping a scene over and over (tests,
+    // the fuzzer) keeps one copy.
+    for (auto it = sources_.rbegin(); it != sources_.rend(); ++it) {
+        if (it->name == s.name) {
+            if (!it->file) {
+                *it = std::move(s);
+                return;
+            }
+            break;
+        }
+    }
     sources_.push_back(std::move(s));
 }
 
@@ -81,7 +93,17 @@ struct PendingComponent {
     std::string objectPath;
     SceneObject* object;
 };
-constexpr int kMaxPrefabDepth = 8;
+// Far above what the game's own scenes use, far below what the builder's recursion could not take.
+constexpr int kMaxObjectDepth = 256;
+constexpr std::size_t kMaxPrefabDepth = 16;
+
+std::string chainText(const std::vector<std::string>& chain) {
+    std::string out;
+    for (const auto& name : chain) {
+        out += (out.empty() ? "" : " > ") + name;
+    }
+    return out;
+}
 } // namespace
 
 class SceneLoader::Builder {
@@ -97,15 +119,23 @@ public:
 
     // An entry {"prefab": "Name", ...} stands for the object in <assets>/prefabs/Name.json; the entry's own name,
     // tag, active flag and transform replace the prefab's, and its components and children are added to it.
-    const Json& expandPrefab(const Json& entry, const std::string& where, int depth) {
-        if (depth >= kMaxPrefabDepth) {
-            fail(where, "prefabs nested more than " + std::to_string(kMaxPrefabDepth) + " deep");
-        }
+    // `chain` holds the prefabs expanded on the way down to this entry (a prefab's own "prefab" and the objects
+    // above it), so a prefab that contains itself, directly or through others, is an error, not an endless loop.
+    const Json& expandPrefab(const Json& entry, const std::string& where, std::vector<std::string>& chain) {
         const Json& nameJson = entry["prefab"];
         if (!nameJson.is_string()) {
             fail(where, "\"prefab\" must be a prefab name");
         }
         const std::string name = nameJson.get<std::string>();
+        if (std::find(chain.begin(), chain.end(), name) != chain.end()) {
+            chain.push_back(name);
+            fail(where, "prefab " + inQuotes(name) + " contains itself (" + chainText(chain) + ")");
+        }
+        if (chain.size() >= kMaxPrefabDepth) {
+            fail(where, "prefabs nested more than " + std::to_string(kMaxPrefabDepth) + " deep (" + chainText(chain) +
+                            " > " + name + ")");
+        }
+        chain.push_back(name);
         const std::filesystem::path file = engine_.assets().root() / "prefabs" / (name + ".json");
         Json merged;
         try {
@@ -113,15 +143,17 @@ public:
             if (!in) {
                 fail(where, "no prefab " + inQuotes(name) + " (looked for " + file.string() + ")");
             }
-            merged = Json::parse(in, nullptr, true, true);
-        } catch (const Json::parse_error& e) {
+            merged = parseJsonInput(in);
+        } catch (const SceneError&) {
+            throw;
+        } catch (const std::exception& e) {
             fail(where, "prefab " + file.string() + ": " + e.what());
         }
         if (!merged.is_object()) {
             fail(where, "prefab " + file.string() + " must hold one object description");
         }
         if (merged.contains("prefab")) {
-            merged = expandPrefab(merged, where, depth + 1);
+            merged = expandPrefab(merged, where, chain);
         }
         static const std::set<std::string> replaced = {"name", "tag", "active", "position", "rotation", "scale"};
         for (auto it = entry.begin(); it != entry.end(); ++it) {
@@ -148,12 +180,17 @@ public:
         return prefabs_.emplace_back(std::move(merged));
     }
 
+    // `depth` counts the objects above this one; `chain` the prefabs they came from (see expandPrefab).
     void buildObject(const Json& entry, SceneObject* parent, const std::string& parentPath, std::size_t index,
-                     int depth = 0) {
+                     int depth, std::vector<std::string> chain) {
         std::string where = parentPath.empty() ? std::string() : parentPath + "/";
         where += "#";
         where += std::to_string(index);
-        const Json& j = entry.is_object() && entry.contains("prefab") ? expandPrefab(entry, where, depth) : entry;
+        if (depth >= kMaxObjectDepth) {
+            fail(where,
+                 "objects nested more than " + std::to_string(kMaxObjectDepth) + " levels deep through \"children\"");
+        }
+        const Json& j = entry.is_object() && entry.contains("prefab") ? expandPrefab(entry, where, chain) : entry;
         if (!j.is_object()) {
             fail(where, "expected an object description, got " + jsonKind(j));
         }
@@ -228,7 +265,7 @@ public:
                 fail(path, "\"children\" must be an array");
             }
             for (std::size_t i = 0; i < it->size(); ++i) {
-                buildObject((*it)[i], &o, path, i, depth);
+                buildObject((*it)[i], &o, path, i, depth + 1, chain);
             }
         }
     }
@@ -350,7 +387,7 @@ StagedScene SceneLoader::build(Engine& engine, const Json& data, const std::stri
     }
     Builder builder(engine, label, staged);
     for (std::size_t i = 0; i < objects->size(); ++i) {
-        builder.buildObject((*objects)[i], nullptr, "", i);
+        builder.buildObject((*objects)[i], nullptr, "", i, 0, {});
     }
     builder.fillFields();
     return staged;
@@ -369,8 +406,8 @@ StagedScene SceneLoader::build(Engine& engine, const SceneCatalog::Source& sourc
     }
     Json data;
     try {
-        data = Json::parse(text, nullptr, true, true);
-    } catch (const Json::parse_error& e) {
+        data = parseJsonInput(text);
+    } catch (const std::exception& e) {
         throw SceneError(source.label + ": " + e.what());
     }
     return build(engine, data, source.label, source.name);

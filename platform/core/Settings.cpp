@@ -1,5 +1,6 @@
 #include "platform/core/Settings.h"
 
+#include "platform/core/JsonInput.h"
 #include "platform/core/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -30,7 +31,7 @@ bool Settings::load(const std::filesystem::path& file) {
         return false;
     }
     try {
-        auto j = nlohmann::json::parse(in, nullptr, true, true);
+        auto j = parseJsonInput(in);
         if (!j.is_object()) {
             Log::error(file.string() + ": the settings file holds one JSON object");
             return false;

@@ -1,4 +1,5 @@
 #include "platform/graphics/Material.h"
+#include "platform/core/JsonInput.h"
 #include "platform/core/Log.h"
 
 #include <fstream>
@@ -36,7 +37,7 @@ std::shared_ptr<const Material> AssetLoader<Material>::load(const std::filesyste
         return nullptr;
     }
     try {
-        const Json j = Json::parse(in, nullptr, true, true);
+        const Json j = parseJsonInput(in);
         // Messages from the material file name that file, not the scene that uses it.
         LoadContext ctx(nullptr, file.string(), nullptr);
         auto m = std::const_pointer_cast<Material>(fromJson(j, ctx));
@@ -44,10 +45,10 @@ std::shared_ptr<const Material> AssetLoader<Material>::load(const std::filesyste
             m->name = file.stem().string();
         }
         return m;
-    } catch (const Json::parse_error& e) {
-        error = file.string() + ": " + e.what();
     } catch (const SceneError& e) {
         error = e.what();
+    } catch (const std::exception& e) {
+        error = file.string() + ": " + e.what();
     }
     return nullptr;
 }

@@ -4,7 +4,12 @@
 
 #include "flow/GameTypes.h"
 #include "flow/PlayerPrefsManager.h"
+#include "platform/core/JsonInput.h"
 #include "platform/core/TypeRegistry.h"
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -168,6 +173,28 @@ TEST_F(AutoplayTest, tamperedProgressIsRepairedAtTheStartOfARunAndTheFirstErrand
     ASSERT_EQ(play(plan), 0) << failure;
     EXPECT_EQ(outcomes(), std::vector<std::string>{"0:completed"}) << transcript();
     EXPECT_EQ(PlayerPrefsManager::UnlockedActivityPref(), 1);
+}
+
+} // namespace
+} // namespace errands::testing
+
+namespace errands::testing {
+namespace {
+
+TEST(AutoplayScriptTest, aScriptNestedPastTheLimitIsRefusedNamingTheFile) {
+    const auto file =
+        std::filesystem::temp_directory_path() / ("errands-autoplay-" + std::to_string(::getpid()) + ".json");
+    auto read = [&](int levels) {
+        std::ofstream(file) << "{\"unused\": " << std::string(static_cast<std::size_t>(levels - 1), '[')
+                            << std::string(static_cast<std::size_t>(levels - 1), ']') << "}";
+        std::string error;
+        EXPECT_FALSE(Autoplay::loadScript(file, error));
+        return error;
+    };
+    EXPECT_NE(read(kMaxJsonDepth).find("the script needs"), std::string::npos);
+    EXPECT_NE(read(kMaxJsonDepth + 1).find(file.string() + ": nested deeper than 1,024 levels"), std::string::npos);
+    EXPECT_NE(read(100'000).find("nested deeper than"), std::string::npos);
+    std::filesystem::remove(file);
 }
 
 } // namespace

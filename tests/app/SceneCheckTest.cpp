@@ -5,8 +5,14 @@
 
 #include "platform/animation/CutsceneAsset.h"
 
+#include "flow/GameTypes.h"
+#include "platform/core/Log.h"
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace errands::testing {
@@ -157,6 +163,49 @@ TEST_F(SceneCheckTest, aRouteShowsOnlyItsCurrentWaypointAndTheCutscenesFollowThe
     EXPECT_EQ(
         count(problems, R"(cutscene 0 is "Level1KidWalkUpTimeLine", in value order it must be "CityOverViewTimeLine")"),
         1u);
+}
+
+} // namespace
+} // namespace errands::testing
+
+namespace errands::testing {
+namespace {
+
+// `--check-scenes` on a build holding files nested too deep or a prefab holding itself: each is reported.
+TEST(SceneCheckBuildTest, tooDeepScenesAndASelfContainingPrefabAreReportedNotCrashedOn) {
+    Log::setEchoToStderr(false);
+    registerGameTypes(TypeRegistry::global());
+    const auto root = std::filesystem::temp_directory_path() / ("errands-check-deep-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "scenes");
+    std::filesystem::create_directories(root / "prefabs");
+    std::ofstream(root / "scenes" / "build.json") << R"({"scenes": [{"name": "Children", "file": "Children.json"},
+        {"name": "Brackets", "file": "Brackets.json"}, {"name": "Loop", "file": "Loop.json"}]})";
+    std::string chain = R"({"name": "Leaf"})";
+    for (int i = 0; i < 300; ++i) {
+        chain = R"({"name": "Level", "children": [)" + chain + "]}";
+    }
+    std::ofstream(root / "scenes" / "Children.json") << R"({"objects": [)" << chain << "]}";
+    std::ofstream(root / "scenes" / "Brackets.json") << R"({"objects": [], "name": )" << std::string(1 << 20, '[');
+    std::ofstream(root / "scenes" / "Loop.json") << R"({"objects": [{"prefab": "Loop"}]})";
+    std::ofstream(root / "prefabs" / "Loop.json") << R"({"name": "Loop", "children": [{"prefab": "Loop"}]})";
+    {
+        EngineConfig config;
+        config.assetRoot = root;
+        Engine checker(config);
+        ASSERT_TRUE(checker.scenes().loadBuildList(root / "scenes" / "build.json"));
+        const auto problems = SceneCheck(checker).checkAll();
+        std::string all;
+        for (const auto& p : problems) {
+            all += p + "\n";
+        }
+        auto reported = [&](const std::string& text) { return all.find(text) != std::string::npos; };
+        EXPECT_TRUE(reported("Children.json: object \"Level/Level/")) << all;
+        EXPECT_TRUE(reported("objects nested more than 256 levels deep")) << all;
+        EXPECT_TRUE(reported("Brackets.json: nested deeper than 1,024 levels")) << all;
+        EXPECT_TRUE(reported("prefab \"Loop\" contains itself (Loop > Loop)")) << all;
+    }
+    std::filesystem::remove_all(root);
+    Log::setEchoToStderr(true);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "flow/GameTypes.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogOutput.h"
 #include "platform/core/TypeRegistry.h"
 
 #include <cstdio>
@@ -25,6 +26,7 @@ struct Options {
     bool autoplay = false;
     errands::AutoplayPlan plan;
     bool checkScenes = false;
+    bool verbose = false;
 };
 
 void usage() {
@@ -40,7 +42,9 @@ void usage() {
         "  --autoplay-last K   ... stopping after activity K\n"
         "  --sloppy       ... as a careless player: heads for the markers it sees, stops anywhere near them,\n"
         "                 taps the keys late and a little off (--seed N draws the carelessness, default 1)\n"
-        "  --check-scenes load, look over and start every scene of the build; exit 1 on any problem");
+        "  --check-scenes load, look over and start every scene of the build; exit 1 on any problem\n"
+        "  --verbose      debug lines on the console too (they always go to the log file,\n"
+        "                 $XDG_STATE_HOME/family-errands/errands.log or ~/.local/state/family-errands/errands.log)");
     std::puts(errands::WindowedRun::usage());
 }
 
@@ -101,6 +105,8 @@ std::optional<Options> parse(int argc, char** argv) {
             o.plan.seed = static_cast<unsigned>(seed);
         } else if (a == "--check-scenes") {
             o.checkScenes = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else if (o.run.readOption(argc, argv, i)) {
             if (o.run.bad) {
                 return std::nullopt;
@@ -142,6 +148,11 @@ int main(int argc, char** argv) {
     if (!options) {
         usage();
         return 2;
+    }
+    // The console keeps to warnings, errors and the game's own progress lines; the file has everything.
+    LogOutput::setVerbose(options->verbose);
+    if (const auto file = LogOutput::defaultFile(); !file.empty()) {
+        LogOutput::openFile(file);
     }
     EngineConfig config;
     // Each run of the game draws its own random numbers; tests seed the engine themselves.

@@ -1,5 +1,7 @@
 #include "platform/core/Log.h"
 
+#include "platform/core/LogOutput.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -165,9 +167,7 @@ void Log::write(LogLevel level, std::string_view raw) {
     const std::string_view text = line;
     auto& s = state();
     std::lock_guard lock(s.mutex);
-    if (s.echo) {
-        std::fprintf(stderr, "[%s] %.*s\n", levelName(level), static_cast<int>(text.size()), text.data());
-    }
+    LogOutput::line(level, text, s.echo);
     for (auto* capture : s.captures) {
         std::lock_guard captureLock(capture->mutex_);
         capture->lines_.push_back({level, std::string(text)});

@@ -126,10 +126,10 @@ protected:
     int runGame(const std::vector<std::string>& args) {
         // Mesa and D-Bus keep a few allocations to the end: leak checks stay on for the tests that need no GL.
         const char* asan = std::getenv("ASAN_OPTIONS");
-        std::string command =
-            "env LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=" + quoted(std::string(asan ? asan : "") + ":detect_leaks=0") +
-            " xvfb-run -a -s '-screen 0 1280x720x24' " + quoted(ERRANDS_BINARY) + " --prefs " +
-            quoted((dir_ / "prefs.sqlite").string());
+        std::string command = "env LIBGL_ALWAYS_SOFTWARE=1 XDG_STATE_HOME=" + quoted(dir_.string()) +
+                              " ASAN_OPTIONS=" + quoted(std::string(asan ? asan : "") + ":detect_leaks=0") +
+                              " xvfb-run -a -s '-screen 0 1280x720x24' " + quoted(ERRANDS_BINARY) + " --prefs " +
+                              quoted((dir_ / "prefs.sqlite").string());
         for (const auto& a : args) {
             command += " " + quoted(a);
         }
@@ -137,9 +137,14 @@ protected:
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
+    // What the game printed, then its log file (which has the debug lines too).
     std::string log() const {
-        std::ifstream in(dir_ / "log.txt");
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::string out;
+        for (const auto& file : {dir_ / "log.txt", dir_ / "family-errands" / "errands.log"}) {
+            std::ifstream in(file);
+            out.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        return out;
     }
     void writeFile(const fs::path& file, const std::string& text) {
         fs::create_directories(file.parent_path());

@@ -1,10 +1,17 @@
 #include "support/EngineFixture.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/LogOutput.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 namespace errands::testing {
 namespace {
@@ -73,6 +80,115 @@ TEST_F(LogLineTest, aHugeNameFromASceneFileIsQuotedCut) {
     EXPECT_NE(errors()[0].find("unknown key \"" + std::string(200, 'k') + "\"... (cut at 200 of 1,000,000 characters)"),
               std::string::npos)
         << errors()[0];
+}
+
+// The log file, the console and repeated lines. Each test opens its own file in a temp folder and closes it.
+class LogFileTest : public ::testing::Test {
+protected:
+    LogFileTest() {
+        folder_ = std::filesystem::temp_directory_path() / ("errands-log-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder_);
+        file_ = folder_ / "family-errands" / "errands.log";
+        LogOutput::flush(); // no run of repeats carried in from an earlier test
+    }
+    ~LogFileTest() override {
+        LogOutput::closeFile();
+        LogOutput::setVerbose(false);
+        std::filesystem::remove_all(folder_);
+    }
+    static std::vector<std::string> linesOf(const std::filesystem::path& file) {
+        std::ifstream in(file);
+        std::vector<std::string> out;
+        for (std::string line; std::getline(in, line);) {
+            out.push_back(line);
+        }
+        return out;
+    }
+    std::filesystem::path folder_;
+    std::filesystem::path file_;
+};
+
+TEST_F(LogFileTest, aLineEqualToThePreviousIsCountedNotRepeated) {
+    ASSERT_TRUE(LogOutput::openFile(file_));
+    Log::Capture capture;
+    Log::info("before");
+    for (int i = 0; i < 2401; ++i) {
+        Log::info("frame line");
+    }
+    Log::warning("frame line"); // another level is another line
+    Log::warning("other");
+    Log::warning("other");
+    LogOutput::flush();
+    EXPECT_EQ(linesOf(file_),
+              (std::vector<std::string>{"[log] before", "[log] frame line", "[log] ... repeated 2,400 times",
+                                        "[warning] frame line", "[warning] other", "[warning] ... repeated 1 time"}));
+    EXPECT_EQ(capture.count(LogLevel::Log, "frame line"), 2401u) << "captures see every line";
+}
+
+TEST_F(LogFileTest, theConsoleShowsWarningsAndErrorsAndDebugLinesOnlyWhenVerbose) {
+    ASSERT_TRUE(LogOutput::openFile(file_));
+    Log::setEchoToStderr(true);
+    ::testing::internal::CaptureStderr();
+    Log::info("debug detail");
+    Log::warning("a warning");
+    Log::error("an error");
+    LogOutput::setVerbose(true);
+    Log::info("verbose detail");
+    LogOutput::flush();
+    const std::string console = ::testing::internal::GetCapturedStderr();
+    Log::setEchoToStderr(false);
+    EXPECT_EQ(console, "[warning] a warning\n[error] an error\n[log] verbose detail\n");
+    EXPECT_EQ(linesOf(file_), (std::vector<std::string>{"[log] debug detail", "[warning] a warning", "[error] an error",
+                                                        "[log] verbose detail"}));
+}
+
+TEST_F(LogFileTest, theFileIsRotatedSoItStaysUnderItsLimit) {
+    ASSERT_TRUE(LogOutput::openFile(file_, 1000));
+    for (int i = 0; i < 100; ++i) {
+        Log::info("line " + std::to_string(i) + " " + std::string(40, 'x'));
+    }
+    LogOutput::flush();
+    auto older = file_;
+    older += ".1";
+    ASSERT_TRUE(std::filesystem::exists(older));
+    EXPECT_LE(std::filesystem::file_size(file_), 1000u);
+    EXPECT_LE(std::filesystem::file_size(older), 1000u);
+    const auto last = linesOf(file_);
+    ASSERT_FALSE(last.empty());
+    EXPECT_EQ(last.back(), "[log] line 99 " + std::string(40, 'x'));
+    // Reopened later, it goes on from its size.
+    LogOutput::closeFile();
+    ASSERT_TRUE(LogOutput::openFile(file_, 1000));
+    for (int i = 0; i < 30; ++i) {
+        Log::info("again " + std::to_string(i) + " " + std::string(40, 'y'));
+    }
+    LogOutput::flush();
+    EXPECT_LE(std::filesystem::file_size(file_), 1000u);
+}
+
+TEST_F(LogFileTest, theDefaultFileIsInTheUsersStateFolder) {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    const std::string savedState = state ? state : "";
+    ::setenv("XDG_STATE_HOME", "/somewhere/state", 1);
+    EXPECT_EQ(LogOutput::defaultFile(), std::filesystem::path("/somewhere/state/family-errands/errands.log"));
+    ::unsetenv("XDG_STATE_HOME");
+    const char* home = std::getenv("HOME");
+    if (home && *home) {
+        EXPECT_EQ(LogOutput::defaultFile(), std::filesystem::path(home) / ".local/state/family-errands/errands.log");
+    }
+    if (state) {
+        ::setenv("XDG_STATE_HOME", savedState.c_str(), 1);
+    }
+}
+
+TEST_F(LogFileTest, anUnwritableFileIsOneWarningAndTheLogGoesOn) {
+    std::filesystem::create_directories(folder_);
+    std::ofstream(folder_ / "blocker") << "a file where the folder should be";
+    Log::Capture capture;
+    EXPECT_FALSE(LogOutput::openFile(folder_ / "blocker" / "errands.log"));
+    EXPECT_EQ(capture.texts(LogLevel::Warning).size(), 1u);
+    Log::info("still fine");
+    EXPECT_TRUE(capture.contains(LogLevel::Log, "still fine"));
 }
 
 } // namespace

@@ -1,0 +1,155 @@
+#include "platform/core/LogOutput.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <system_error>
+
+namespace errands {
+
+namespace {
+
+struct Output {
+    std::mutex mutex;
+    bool verbose = false;
+
+    std::FILE* file = nullptr;
+    std::filesystem::path path;
+    std::uintmax_t bytes = 0;
+    std::uintmax_t rotateBytes = 0;
+
+    // The last line written, whether it reached the console, and how many times it came again since.
+    bool hasLast = false;
+    LogLevel lastLevel = LogLevel::Log;
+    std::string lastText;
+    bool lastOnConsole = false;
+    unsigned long long repeats = 0;
+
+    ~Output() {
+        writeRepeats();
+        if (file) {
+            std::fclose(file);
+        }
+    }
+
+    void rotateIfDue(std::size_t adding) {
+        if (!file || rotateBytes == 0 || bytes + adding <= rotateBytes) {
+            return;
+        }
+        std::fclose(file);
+        std::error_code ec;
+        std::filesystem::path older = path;
+        older += ".1";
+        std::filesystem::rename(path, older, ec);
+        file = std::fopen(path.c_str(), ec ? "w" : "a");
+        bytes = 0;
+    }
+
+    void emit(LogLevel level, std::string_view text, bool console) {
+        const char* name = Log::levelName(level);
+        if (console) {
+            std::fprintf(stderr, "[%s] %.*s\n", name, static_cast<int>(text.size()), text.data());
+        }
+        const std::size_t size = text.size() + std::char_traits<char>::length(name) + 4;
+        rotateIfDue(size);
+        if (file) {
+            std::fprintf(file, "[%s] %.*s\n", name, static_cast<int>(text.size()), text.data());
+            bytes += size;
+        }
+    }
+
+    void writeRepeats() {
+        if (repeats > 0) {
+            emit(lastLevel, "... repeated " + withThousands(repeats) + (repeats == 1 ? " time" : " times"),
+                 lastOnConsole);
+            repeats = 0;
+        }
+    }
+};
+
+Output& output() {
+    static Output o;
+    return o;
+}
+
+} // namespace
+
+void LogOutput::line(LogLevel level, std::string_view text, bool console) {
+    auto& o = output();
+    std::lock_guard lock(o.mutex);
+    if (o.hasLast && level == o.lastLevel && text == o.lastText) {
+        ++o.repeats;
+        return;
+    }
+    o.writeRepeats();
+    const bool onConsole = console && (o.verbose || level != LogLevel::Log);
+    o.emit(level, text, onConsole);
+    o.hasLast = true;
+    o.lastLevel = level;
+    o.lastText = text;
+    o.lastOnConsole = onConsole;
+}
+
+void LogOutput::setVerbose(bool verbose) {
+    auto& o = output();
+    std::lock_guard lock(o.mutex);
+    o.verbose = verbose;
+}
+
+bool LogOutput::openFile(const std::filesystem::path& file, std::uintmax_t rotateBytes) {
+    closeFile();
+    std::error_code ec;
+    if (file.has_parent_path()) {
+        std::filesystem::create_directories(file.parent_path(), ec);
+    }
+    std::FILE* f = std::fopen(file.c_str(), "a");
+    if (!f) {
+        Log::warning("cannot write the log file " + inQuotes(file.string()) + "; debug lines are not kept");
+        return false;
+    }
+    auto& o = output();
+    std::lock_guard lock(o.mutex);
+    o.file = f;
+    o.path = file;
+    const auto size = std::filesystem::file_size(file, ec);
+    o.bytes = ec ? 0 : size;
+    o.rotateBytes = rotateBytes;
+    return true;
+}
+
+void LogOutput::closeFile() {
+    auto& o = output();
+    std::lock_guard lock(o.mutex);
+    o.writeRepeats();
+    o.hasLast = false;
+    if (o.file) {
+        std::fclose(o.file);
+        o.file = nullptr;
+    }
+}
+
+std::filesystem::path LogOutput::defaultFile() {
+    std::filesystem::path base;
+    if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state) {
+        base = state;
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        base = std::filesystem::path(home) / ".local" / "state";
+    } else {
+        return {};
+    }
+    return base / "family-errands" / "errands.log";
+}
+
+void LogOutput::flush() {
+    auto& o = output();
+    std::lock_guard lock(o.mutex);
+    o.writeRepeats();
+    // The next line starts a new run even if it equals the last.
+    o.hasLast = false;
+    if (o.file) {
+        std::fflush(o.file);
+    }
+}
+
+} // namespace errands

@@ -38,7 +38,8 @@ bool platformOpenUrl(const std::string& opener, const std::string& url) {
     pid_t pid = 0;
     const int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
     if (rc != 0) {
-        Log::warning("Device: could not start \"" + opener + "\" to open " + url + ": " + std::strerror(rc));
+        Log::warning("Device: could not start " + inQuotes(opener) + " to open " + inQuotes(url) + ": " +
+                     std::strerror(rc));
         return false;
     }
     // Reap the opener when it ends so no zombie is left.

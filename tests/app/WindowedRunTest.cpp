@@ -235,6 +235,9 @@ TEST_F(WindowedRunTest, tamperedProgressIsRepairedWhenTheGameStartsAndAnActivity
         EXPECT_EQ(store.getInt("Activity"), 0);
         EXPECT_EQ(store.getInt("UnlockedLevel"), 0);
     }
+    // The log file keeps every run's lines: only the second run's are looked at.
+    fs::remove(dir_ / "log.txt");
+    fs::remove(dir_ / "family-errands" / "errands.log");
     ASSERT_EQ(
         runGame({"--screenshot", shot.string(), "--frames", "2", "--scene", "Level Selection", "--activity", "3"}), 0)
         << log();

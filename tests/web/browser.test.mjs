@@ -174,7 +174,7 @@ async function touches(cdp, type, points) {
 }
 
 for (const viewport of [{ width: 844, height: 390 }, { width: 390, height: 844 }]) {
-    test(`on a ${viewport.width}x${viewport.height} touch screen a finger on the stick walks the mother and holds while another taps pause`, async () => {
+    test(`on a ${viewport.width}x${viewport.height} touch screen a finger on the stick walks the mother while another taps pause, which takes the stick`, async () => {
         const touchProfile = mkdtempSync(join(tmpdir(), 'errands-touch-'));
         const session = await open({ profile: touchProfile, viewport, touch: true });
         try {
@@ -235,9 +235,9 @@ for (const viewport of [{ width: 844, height: 390 }, { width: 390, height: 844 }
             now = await waitFor(session, 'the pause panel after the second finger\'s tap', (st) =>
                 button(st, 'HUD/Panels/Pause/Resume'), 20);
             await session.page.screenshot({ path: join(ARTIFACTS, `touch-paused-${viewport.width}x${viewport.height}.png`) });
-            assert.ok(now.axes.Vertical > 0.5, `the tap let go of the stick: ${JSON.stringify(now.axes)}`);
+            // The pause panel is modal: the stick under it no longer walks her, though the first finger still holds.
+            now = await waitFor(session, 'the stick quiet under the pause panel', (st) => st.axes.Vertical === 0, 10);
             await touches(cdp, 'touchEnd', [stickNow]);
-            await waitFor(session, 'the stick let go with the first finger', (st) => st.axes.Vertical === 0, 10);
         } finally {
             await session.context.close();
             rmSync(touchProfile, { recursive: true, force: true });

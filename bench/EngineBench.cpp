@@ -11,7 +11,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace errands {
 namespace {
@@ -79,7 +81,62 @@ void ScenarioA_Updates(benchmark::State& state) {
     state.SetLabel("toggles=" + std::to_string(Toggler::toggles) + " expected=" + std::to_string(35 * n));
     reportTime(state, seconds, static_cast<double>(n) * static_cast<double>(state.iterations()), "ns_per_update");
 }
-BENCHMARK(ScenarioA_Updates)->Arg(1000)->Arg(10000)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ScenarioA_Updates)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+// The limit scenario A is measured against: the same toggle work on heap objects called through a virtual
+// update(), with no engine around them.
+class BareUpdatable {
+public:
+    virtual ~BareUpdatable() = default;
+    virtual void update(float dt) = 0;
+};
+
+class BareToggler final : public BareUpdatable {
+public:
+    double t = 0;
+    bool flag = false;
+    static inline std::uint64_t toggles = 0;
+
+    void update(float dt) override {
+        t += dt;
+        if (t >= 1) {
+            t -= 1;
+            flag = !flag;
+            ++toggles;
+        }
+    }
+};
+
+void ScenarioA_BareLoop(benchmark::State& state) {
+    const auto n = static_cast<std::size_t>(state.range(0));
+    std::vector<std::unique_ptr<BareUpdatable>> objects;
+    BareToggler::toggles = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        auto c = std::make_unique<BareToggler>();
+        double whole = 0;
+        c->t = std::modf(static_cast<double>(i) * 0.6180339887, &whole);
+        objects.push_back(std::move(c));
+    }
+    auto frame = [&] {
+        for (auto& o : objects) {
+            o->update(kFrame);
+        }
+    };
+    for (int i = 0; i < 100; ++i) {
+        frame();
+    }
+    double seconds = 0;
+    for (auto _ : state) {
+        auto begin = std::chrono::steady_clock::now();
+        frame();
+        benchmark::ClobberMemory();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    }
+    state.counters["toggles"] = static_cast<double>(BareToggler::toggles);
+    state.SetLabel("toggles=" + std::to_string(BareToggler::toggles) + " expected=" + std::to_string(35 * n));
+    reportTime(state, seconds, static_cast<double>(n) * static_cast<double>(state.iterations()), "ns_per_update");
+}
+BENCHMARK(ScenarioA_BareLoop)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 void ScenarioB_Sequences(benchmark::State& state) {
     Log::setEchoToStderr(false);
@@ -96,13 +153,13 @@ void ScenarioB_Sequences(benchmark::State& state) {
         engine.step(kFrame);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     }
-    // 2,114,099 resumes for N = 10,000 and 211,472 for N = 1,000, within a few (waits that end exactly on a
-    // frame boundary).
+    // 21,139,843 resumes for N = 100,000, 2,114,099 for N = 10,000 and 211,472 for N = 1,000, within a few (waits
+    // that end exactly on a frame boundary).
     state.counters["resumes"] = static_cast<double>(Worker::work);
     state.SetLabel("resumes=" + std::to_string(Worker::work));
     reportTime(state, seconds, static_cast<double>(Worker::work), "ns_per_resume");
 }
-BENCHMARK(ScenarioB_Sequences)->Arg(1000)->Arg(10000)->Iterations(3600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ScenarioB_Sequences)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(3600)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace errands

@@ -5,6 +5,8 @@
 #include "platform/core/Time.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace errands {
 
@@ -42,10 +44,11 @@ void NextFrame::await_suspend(Task::Handle h) const noexcept {
 }
 
 TaskScheduler::~TaskScheduler() {
-    for (auto& slot : slots_) {
+    for (TaskSlot* slot : slots_) {
         if (slot->handle) {
             slot->handle.destroy();
         }
+        delete slot;
     }
 }
 
@@ -54,17 +57,18 @@ void TaskScheduler::start(Component& owner, std::string name, Task task) {
     if (!h) {
         return;
     }
-    auto owned = std::make_unique<TaskSlot>();
-    TaskSlot& slot = *owned;
-    slot.handle = h;
-    slot.clock = &time_;
-    slot.owner = &owner;
-    slot.name = std::move(name);
-    h.promise().slot = &slot;
-    owner.tasks_.push_back(&slot);
-    slots_.push_back(std::move(owned));
+    auto* slot = new TaskSlot();
+    slot->handle = h;
+    slot->clock = &time_;
+    slot->owner = &owner;
+    slot->name = std::move(name);
+    slot->order = nextOrder_++;
+    slot->index = slots_.size();
+    h.promise().slot = slot;
+    slots_.push_back(slot);
+    owner.tasks_.push_back(slot);
     ++live_;
-    resume(slot);
+    resume(*slot);
 }
 
 void TaskScheduler::stop(TaskSlot& slot) {
@@ -73,7 +77,9 @@ void TaskScheduler::stop(TaskSlot& slot) {
     }
     slot.finished = true;
     --live_;
-    hasFinished_ = true;
+    if (slot.inTimedQueue) {
+        ++stale_;
+    }
     auto& list = slot.owner->tasks_;
     list.erase(std::remove(list.begin(), list.end(), &slot), list.end());
     // A task that stops itself (say, by deactivating its own object) is still on
@@ -81,6 +87,66 @@ void TaskScheduler::stop(TaskSlot& slot) {
     if (!slot.running && slot.handle) {
         slot.handle.destroy();
         slot.handle = {};
+    }
+    release(slot);
+}
+
+void TaskScheduler::release(TaskSlot& slot) {
+    if (!slot.finished || slot.running || slot.queued) {
+        return;
+    }
+    if (slot.handle) {
+        slot.handle.destroy();
+    }
+    TaskSlot* last = slots_.back();
+    slots_[slot.index] = last;
+    last->index = slot.index;
+    slots_.pop_back();
+    delete &slot;
+}
+
+void TaskScheduler::enqueue(TaskSlot& slot) {
+    if (slot.wait == TaskSlot::Wait::Seconds) {
+        const double due = slot.waitBegin + slot.waitSeconds * (1 - 2e-7);
+        // A wait of NaN or infinity never ends: it is in no queue, and freed when stopped.
+        if (!(due <= std::numeric_limits<double>::max())) {
+            return;
+        }
+        slot.queued = true;
+        enqueueTimed({due, slot.order, &slot});
+    } else {
+        // The next frame, or an await the scheduler does not know: resumed every frame.
+        slot.queued = true;
+        frameWaits_.push_back(&slot);
+    }
+}
+
+void TaskScheduler::enqueueTimed(const Timed& entry) {
+    entry.slot->inTimedQueue = true;
+    ++timedCount_;
+    const double bucket = std::floor(entry.due * kBucketsPerSecond);
+    if (bucket >= static_cast<double>(cursor_ + kBuckets)) {
+        later_.push_back(entry);
+        std::push_heap(later_.begin(), later_.end(), later);
+        return;
+    }
+    // Anything already about due goes in the current bucket, which every pass looks at.
+    const std::int64_t b = std::max(cursor_, static_cast<std::int64_t>(bucket));
+    wheel_[static_cast<std::size_t>(b & (kBuckets - 1))].push_back(entry);
+}
+
+void TaskScheduler::consider(const Timed& entry, std::uint64_t frame) {
+    TaskSlot* slot = entry.slot;
+    slot->inTimedQueue = false;
+    --timedCount_;
+    if (slot->finished) {
+        slot->queued = false;
+        --stale_;
+        release(*slot);
+    } else if (slot->waitFrame >= frame || !time_.hasElapsed(slot->waitBegin, slot->waitSeconds)) {
+        enqueueTimed(entry);
+    } else {
+        due_.push_back(entry);
     }
 }
 
@@ -107,37 +173,122 @@ void TaskScheduler::resume(TaskSlot& slot) {
     } else if (slot.handle.done()) {
         stop(slot);
     }
-    if (slot.finished && slot.handle) {
-        slot.handle.destroy();
-        slot.handle = {};
+    if (slot.finished) {
+        release(slot);
+    } else {
+        enqueue(slot);
+    }
+}
+
+void TaskScheduler::dropStale() {
+    // Stopped sequences with long waits would otherwise stay in the queue until their time came.
+    std::vector<TaskSlot*> stopped;
+    auto drop = [&](const Timed& t) {
+        if (t.slot->finished) {
+            stopped.push_back(t.slot);
+            return true;
+        }
+        return false;
+    };
+    for (auto& bucket : wheel_) {
+        std::erase_if(bucket, drop);
+    }
+    std::erase_if(later_, drop);
+    std::make_heap(later_.begin(), later_.end(), later);
+    timedCount_ -= stopped.size();
+    stale_ = 0;
+    for (TaskSlot* slot : stopped) {
+        slot->queued = false;
+        slot->inTimedQueue = false;
+        release(*slot);
     }
 }
 
 void TaskScheduler::resumeAll() {
-    resuming_ = true;
     const std::uint64_t frame = time_.frameCount();
-    const std::size_t count = slots_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        TaskSlot& slot = *slots_[i];
-        if (slot.finished || slot.running || slot.waitFrame >= frame) {
-            continue;
-        }
-        if (slot.wait == TaskSlot::Wait::Seconds && !time_.hasElapsed(slot.waitBegin, slot.waitSeconds)) {
-            continue;
-        }
-        resume(slot);
+    const double now = time_.time();
+    due_.clear();
+    if (stale_ > 64 && stale_ * 2 > timedCount_) {
+        dropStale();
     }
-    resuming_ = false;
-    if (hasFinished_) {
-        compact();
-    }
-}
 
-void TaskScheduler::compact() {
-    slots_.erase(std::remove_if(slots_.begin(), slots_.end(),
-                                [](const std::unique_ptr<TaskSlot>& s) { return s->finished && !s->running; }),
-                 slots_.end());
-    hasFinished_ = std::any_of(slots_.begin(), slots_.end(), [](const auto& s) { return s->finished; });
+    // Every slot waiting for a frame (or on an await of its own) is looked at; a wait begun in this frame is not over.
+    scratch_.swap(frameWaits_);
+    frameWaits_.clear();
+    for (TaskSlot* slot : scratch_) {
+        if (slot->finished) {
+            slot->queued = false;
+            release(*slot);
+        } else if (slot->waitFrame >= frame) {
+            frameWaits_.push_back(slot);
+        } else {
+            due_.push_back({0, slot->order, slot});
+        }
+    }
+    scratch_.clear();
+
+    // Timed waits: the buckets passed since the last frame are over (up to an exact test); the bucket of now is
+    // looked at entry by entry.
+    const double near = now + 1e-12 * (1 + std::abs(now));
+    candidates_.clear();
+    const double nowBucket = std::floor(near * kBucketsPerSecond);
+    const std::int64_t last = nowBucket >= static_cast<double>(cursor_ + kBuckets - 1)
+                                  ? cursor_ + kBuckets - 1
+                                  : std::max(cursor_, static_cast<std::int64_t>(nowBucket));
+    for (std::int64_t b = cursor_; b <= last; ++b) {
+        auto& bucket = wheel_[static_cast<std::size_t>(b & (kBuckets - 1))];
+        if (bucket.empty()) {
+            continue;
+        }
+        if (static_cast<double>(b) < nowBucket) {
+            candidates_.insert(candidates_.end(), bucket.begin(), bucket.end());
+            bucket.clear();
+        } else {
+            std::erase_if(bucket, [&](const Timed& t) {
+                if (t.due <= near) {
+                    candidates_.push_back(t);
+                    return true;
+                }
+                return false;
+            });
+        }
+    }
+    cursor_ = last;
+    while (!later_.empty() && later_.front().due <= near) {
+        std::pop_heap(later_.begin(), later_.end(), later);
+        candidates_.push_back(later_.back());
+        later_.pop_back();
+    }
+    // Waits beyond the wheel move in as it turns.
+    while (!later_.empty() &&
+           std::floor(later_.front().due * kBucketsPerSecond) < static_cast<double>(cursor_ + kBuckets)) {
+        std::pop_heap(later_.begin(), later_.end(), later);
+        const Timed entry = later_.back();
+        later_.pop_back();
+        --timedCount_;
+        enqueueTimed(entry);
+    }
+    for (const Timed& entry : candidates_) {
+        consider(entry, frame);
+    }
+
+    // Those due resume in start order.
+    auto byOrder = [](const Timed& a, const Timed& b) { return a.order < b.order; };
+    if (!std::is_sorted(due_.begin(), due_.end(), byOrder)) {
+        std::sort(due_.begin(), due_.end(), byOrder);
+    }
+
+    // A slot resumed here may stop others still in the list: they stay held (queued) until their turn.
+    for (std::size_t i = 0; i < due_.size(); ++i) {
+        TaskSlot* slot = due_[i].slot;
+        slot->queued = false;
+        if (slot->finished) {
+            release(*slot);
+        } else if (!slot->running) {
+            resume(*slot);
+        }
+    }
+    due_.clear();
 }
 
 } // namespace errands

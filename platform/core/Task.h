@@ -88,11 +88,16 @@ struct TaskSlot {
     double waitBegin = 0; // scaled game time when the wait began
     double waitSeconds = 0;
     std::uint64_t waitFrame = 0; // frame in which the wait began
+    std::uint64_t order = 0;     // start order: sequences due in the same frame resume in this order
+    std::size_t index = 0;       // in the scheduler's list of slots
     bool running = false;
-    bool finished = false; // done or stopped; the slot is dropped at the end of the pass
+    bool finished = false; // done or stopped; the slot is freed once no queue holds it
+    bool queued = false;   // held by one of the scheduler's lists (timed, next frame, due now)
+    bool inTimedQueue = false;
 };
 
-// Runs every timed sequence of the world, in start order.
+// Runs every timed sequence of the world. Sequences waiting on time are kept ordered by when they fall due, so a
+// frame looks only at those; the ones due in a frame resume in start order.
 class TaskScheduler {
 public:
     explicit TaskScheduler(const Time& time) : time_(time) {}
@@ -111,15 +116,40 @@ public:
     const Time& time() const { return time_; }
 
 private:
+    struct Timed {
+        double due; // about when the wait ends; the exact test is Time::hasElapsed
+        std::uint64_t order;
+        TaskSlot* slot;
+    };
+    // Timed waits sit in a wheel of buckets of 1/256 s of game time covering the next 16 s; later ones wait in a
+    // heap until the wheel reaches them. A frame looks only at the buckets it passes.
+    static constexpr std::int64_t kBuckets = 4096;
+    static constexpr double kBucketsPerSecond = 256;
+    static bool later(const Timed& a, const Timed& b) { return a.due > b.due; }
+
     void resume(TaskSlot& slot);
-    void finish(TaskSlot& slot);
-    void compact();
+    // Files a suspended slot under its wait.
+    void enqueue(TaskSlot& slot);
+    void enqueueTimed(const Timed& entry);
+    // A timed entry taken out of the queue whose time has about come: due now, or back in the queue.
+    void consider(const Timed& entry, std::uint64_t frame);
+    // Frees a finished slot that nothing refers to any more.
+    void release(TaskSlot& slot);
+    void dropStale();
 
     const Time& time_;
-    std::vector<std::unique_ptr<TaskSlot>> slots_;
+    std::vector<TaskSlot*> slots_; // owned; freed in release()
+    std::vector<std::vector<Timed>> wheel_ = std::vector<std::vector<Timed>>(kBuckets);
+    std::int64_t cursor_ = 0;  // the bucket of the last pass's time; earlier ones are empty
+    std::vector<Timed> later_; // heap of the waits beyond the wheel
+    std::size_t timedCount_ = 0;
+    std::vector<TaskSlot*> frameWaits_;
+    std::vector<TaskSlot*> scratch_;
+    std::vector<Timed> candidates_;
+    std::vector<Timed> due_;
+    std::uint64_t nextOrder_ = 0;
     std::size_t live_ = 0;
-    bool hasFinished_ = false;
-    bool resuming_ = false;
+    std::size_t stale_ = 0; // stopped slots still in the timed queue
 };
 
 } // namespace errands

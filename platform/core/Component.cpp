@@ -32,10 +32,6 @@ Component::~Component() {
     }
 }
 
-Engine& Component::engine() const {
-    return object_->engine();
-}
-
 std::string Component::identify() const {
     return (type_ ? type_->name : readableTypeName(typeid(*this).name())) + " on " +
            inQuotes(object_ ? object_->path() : std::string("?"));

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace errands {
@@ -25,7 +26,8 @@ public:
     ~Component() override;
 
     SceneObject& object() const { return *object_; }
-    Engine& engine() const;
+    // Kept on the component itself: an update reads the clock without going through its object.
+    Engine& engine() const { return *engine_; }
     const TypeInfo& type() const { return *type_; }
     // "Type on Root/Child", for diagnostics.
     std::string identify() const;
@@ -55,7 +57,7 @@ protected:
     virtual void onEnable() {}
     // Once, just before its first frame update.
     virtual void start() {}
-    // Every frame while live.
+    // Every frame while live. Only components whose class overrides it are in the update pass.
     virtual void update() {}
     // Whenever it stops being live; its timed sequences end right after.
     virtual void onDisable() {}
@@ -76,6 +78,7 @@ private:
     friend class ComponentHooks;
 
     SceneObject* object_ = nullptr;
+    Engine* engine_ = nullptr;
     const TypeInfo* type_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
@@ -93,6 +96,9 @@ public:
     static void triggerEnter(Component& c, Collider& other);
     static void triggerLeave(Component& c, Collider& other);
     static void pointerOver(Component& c);
+    // Whether T (or a base between it and Component) overrides update(). Unknown (a final class, a private
+    // override) counts as yes.
+    template <class T> static constexpr bool overridesUpdate();
     // Runs f, logging any exception as "<Type on path>: <what>: <message>".
     static void guarded(const Component& c, const char* what, void (*f)(Component&, void*), void* data);
     template <class F> static void guarded(Component& c, const char* what, F&& f) {
@@ -100,5 +106,25 @@ public:
             c, what, [](Component&, void* d) { (*static_cast<F*>(d))(); }, &f);
     }
 };
+
+namespace detail {
+template <class T> struct UpdateProbe : T {
+    template <class U = UpdateProbe> static constexpr bool overrides() {
+        if constexpr (requires { &U::update; }) {
+            return !std::is_same_v<decltype(&U::update), void (Component::*)()>;
+        } else {
+            return true;
+        }
+    }
+};
+} // namespace detail
+
+template <class T> constexpr bool ComponentHooks::overridesUpdate() {
+    if constexpr (std::is_final_v<T>) {
+        return true;
+    } else {
+        return detail::UpdateProbe<T>::overrides();
+    }
+}
 
 } // namespace errands

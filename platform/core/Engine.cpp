@@ -47,7 +47,7 @@ Engine::Engine(EngineConfig config)
 Engine::~Engine() {
     shuttingDown_ = true;
     // Tear the world down through the normal path: disable, onDestroy, free.
-    std::vector<SceneObject*> roots = roots_;
+    std::vector<SceneObject*> roots = this->roots();
     for (auto* r : roots) {
         destroy(*r);
     }
@@ -136,7 +136,7 @@ void Engine::awakeComponent(Component& c) {
 }
 
 void Engine::addToUpdates(Component& c) {
-    if (c.updateIndex_ >= 0) {
+    if (c.updateIndex_ >= 0 || (c.type_ && !c.type_->overridesUpdate)) {
         return;
     }
     c.updateIndex_ = static_cast<std::ptrdiff_t>(updates_.size());
@@ -176,9 +176,26 @@ bool Engine::startIfDue(Component& c) {
 void Engine::runUpdatePass() {
     // Components that become live during the pass are updated from the next frame on.
     const std::size_t count = updates_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (Component* c = updates_[i]) {
-            ComponentHooks::guarded(*c, "update", [&] { c->update(); });
+    // One guard around the loop (free while nothing throws); after a throw the loop goes on with the next one.
+    std::size_t i = 0;
+    while (i < count) {
+        Component* current = nullptr;
+        try {
+            for (; i < count; ++i) {
+                // The components are scattered on the heap: ask for the ones a few places ahead early.
+                if (i + 8 < count) {
+                    __builtin_prefetch(updates_[i + 8]);
+                }
+                if ((current = updates_[i])) {
+                    current->update();
+                }
+            }
+        } catch (const std::exception& e) {
+            Log::error(current->identify() + ": update: " + e.what());
+            ++i;
+        } catch (...) {
+            Log::error(current->identify() + ": update: unknown exception");
+            ++i;
         }
     }
     if (updateHoles_) {
@@ -199,11 +216,23 @@ SceneObject& Engine::adopt(std::unique_ptr<SceneObject> object) {
 }
 
 void Engine::addRoot(SceneObject& object) {
+    object.rootIndex_ = roots_.size();
     roots_.push_back(&object);
 }
 
 void Engine::removeRoot(SceneObject& object) {
-    roots_.erase(std::remove(roots_.begin(), roots_.end(), &object), roots_.end());
+    if (object.rootIndex_ < roots_.size() && roots_[object.rootIndex_] == &object) {
+        roots_[object.rootIndex_] = nullptr;
+        rootHoles_ = true;
+    }
+}
+
+void Engine::compactRoots() const {
+    std::erase(roots_, nullptr);
+    for (std::size_t i = 0; i < roots_.size(); ++i) {
+        roots_[i]->rootIndex_ = i;
+    }
+    rootHoles_ = false;
 }
 
 SceneObject& Engine::createObject(std::string name, SceneObject* parent) {
@@ -261,7 +290,7 @@ SceneObject* Engine::find(std::string_view name, bool includeInactive) const {
             return nullptr;
         }
     } walker{name, includeInactive};
-    for (auto* r : roots_) {
+    for (auto* r : roots()) {
         if (SceneObject* hit = walker.walk(*r)) {
             return hit;
         }
@@ -270,7 +299,7 @@ SceneObject* Engine::find(std::string_view name, bool includeInactive) const {
 }
 
 SceneObject* Engine::findRoot(std::string_view name) const {
-    for (auto* r : roots_) {
+    for (auto* r : roots()) {
         if (r->name() == name) {
             return r;
         }
@@ -464,7 +493,7 @@ std::shared_ptr<AsyncOperation> Engine::unloadSceneAsync(std::string_view name) 
 }
 
 void Engine::destroySceneObjects() {
-    std::vector<SceneObject*> roots = roots_;
+    std::vector<SceneObject*> roots = this->roots();
     for (auto* r : roots) {
         if (!r->surviveLoads_) {
             destroy(*r);

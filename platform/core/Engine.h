@@ -135,11 +135,16 @@ public:
     SceneObject* findRoot(std::string_view name) const;
     // Resolves "Root/Child/Grandchild".
     SceneObject* findPath(std::string_view path) const;
-    const std::vector<SceneObject*>& roots() const { return roots_; }
+    const std::vector<SceneObject*>& roots() const {
+        if (rootHoles_) {
+            compactRoots();
+        }
+        return roots_;
+    }
     std::size_t objectCount() const { return objects_.size(); }
     template <class T> std::vector<T*> findComponents(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (auto* r : roots_) {
+        for (auto* r : roots()) {
             collectComponents<T>(*r, includeInactive, out);
         }
         return out;
@@ -193,6 +198,7 @@ private:
     SceneObject& adopt(std::unique_ptr<SceneObject> object);
     void addRoot(SceneObject& object);
     void removeRoot(SceneObject& object);
+    void compactRoots() const;
     void flushDestroyed();
     void freeSubtree(SceneObject& object);
     void processDelayedDestroys();
@@ -228,7 +234,9 @@ private:
     std::vector<EngineSystem*> systemsSnapshot_;
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
-    std::vector<SceneObject*> roots_;
+    // A removed root leaves a hole, closed up the next time the roots are read: freeing many roots stays linear.
+    mutable std::vector<SceneObject*> roots_;
+    mutable bool rootHoles_ = false;
     std::vector<Component*> updates_;
     bool updateHoles_ = false;
     std::vector<Ref<Component>> startQueue_;

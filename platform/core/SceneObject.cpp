@@ -173,6 +173,7 @@ Component* findComponentOfType(const SceneObject& object, const TypeInfo& type) 
 
 Component& SceneObject::adoptComponent(std::unique_ptr<Component> c, const TypeInfo& type) {
     c->object_ = this;
+    c->engine_ = engine_;
     c->type_ = &type;
     components_.push_back(std::move(c));
     return *components_.back();

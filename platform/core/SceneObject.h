@@ -142,6 +142,7 @@ private:
     bool surviveLoads_ = false;
     bool attached_ = false; // part of the engine's live world (false while a scene is being built)
     std::size_t storageIndex_ = 0;
+    std::size_t rootIndex_ = 0; // in the engine's roots while a root
     SceneObject* parent_ = nullptr;
     std::vector<SceneObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -224,6 +224,8 @@ public:
     std::function<bool(const Component&)> isInstance;
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
+    // Whether its components take part in the update pass.
+    bool overridesUpdate = true;
 
     const FieldInfo* field(std::string_view fieldName) const;
     std::vector<const OperationInfo*> overloads(std::string_view opName) const;
@@ -295,6 +297,7 @@ public:
         TypeInfo& info = insert(std::move(name), typeid(T));
         info.create = [] { return std::unique_ptr<Component>(new T()); };
         info.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+        info.overridesUpdate = ComponentHooks::overridesUpdate<T>();
         if constexpr (requires(TypeBuilder<T> & b) { T::describe(b); }) {
             TypeBuilder<T> builder(info);
             T::describe(builder);

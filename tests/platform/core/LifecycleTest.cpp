@@ -191,5 +191,77 @@ TEST_F(LifecycleTest, anExceptionInAHookIsLoggedAndTheFrameGoesOn) {
     EXPECT_NE(errors()[1].find("update: missing reference to Button"), std::string::npos) << errors()[1];
 }
 
+struct Counted : Component {
+    int updates = 0;
+    void update() override { ++updates; }
+};
+struct InheritsUpdate : Counted {};
+struct Plain : Component {};
+struct PlainThenUpdate : Plain {
+    int updates = 0;
+    void update() override { ++updates; }
+};
+static_assert(ComponentHooks::overridesUpdate<Counted>());
+static_assert(ComponentHooks::overridesUpdate<InheritsUpdate>());
+static_assert(ComponentHooks::overridesUpdate<PlainThenUpdate>());
+static_assert(!ComponentHooks::overridesUpdate<Plain>());
+
+TEST_F(LifecycleTest, everyComponentWithAnUpdateOfItsOwnOrInheritedIsUpdated) {
+    auto& o = engine.createObject("O");
+    auto& counted = o.addComponent<Counted>();
+    auto& inherits = o.addComponent<InheritsUpdate>();
+    o.addComponent<Plain>();
+    auto& late = o.addComponent<PlainThenUpdate>();
+    frames(3);
+    EXPECT_EQ(counted.updates, 3);
+    EXPECT_EQ(inherits.updates, 3);
+    EXPECT_EQ(late.updates, 3);
+    late.setEnabled(false);
+    frames(1);
+    late.setEnabled(true);
+    frames(1);
+    EXPECT_EQ(late.updates, 4);
+    EXPECT_EQ(counted.updates, 5);
+}
+
+// Looks up another root while being freed.
+struct RootLooker : Component {
+    static inline std::vector<std::string> seen;
+    void onDestroy() override {
+        const SceneObject* other = engine().findRoot("R5");
+        seen.push_back(object().name() + " sees R5 " + (other ? "yes" : "no") + ", " +
+                       std::to_string(engine().roots().size()) + " roots");
+    }
+};
+
+TEST_F(LifecycleTest, freeingRootsKeepsTheOthersInOrder) {
+    RootLooker::seen.clear();
+    for (int i = 0; i < 6; ++i) {
+        engine.createObject("R" + std::to_string(i)).addComponent<RootLooker>();
+    }
+    auto names = [&] {
+        std::string out;
+        for (const SceneObject* r : engine.roots()) {
+            out += r->name() + " ";
+        }
+        return out;
+    };
+    engine.destroy(*engine.findRoot("R1"));
+    engine.destroy(*engine.findRoot("R3"));
+    frames(1);
+    EXPECT_EQ(names(), "R0 R2 R4 R5 ");
+    EXPECT_EQ(engine.findRoot("R4")->siblingIndex(), 2);
+    EXPECT_EQ(RootLooker::seen, std::vector<std::string>({"R1 sees R5 yes, 6 roots", "R3 sees R5 yes, 5 roots"}));
+
+    engine.destroy(*engine.findRoot("R0"));
+    engine.createObject("R6");
+    engine.findRoot("R2")->setParent(engine.findRoot("R4"));
+    frames(1);
+    EXPECT_EQ(names(), "R4 R5 R6 ");
+    engine.findPath("R4/R2")->setParent(nullptr);
+    EXPECT_EQ(names(), "R4 R5 R6 R2 ");
+    EXPECT_EQ(engine.findRoot("R2")->siblingIndex(), 3);
+}
+
 } // namespace
 } // namespace errands::testing

@@ -38,6 +38,10 @@ public:
         note("outer");
         startTask("inner", waitThenMark(0, "inner"));
     }
+    Task nextFrameThenMark(std::string mark) {
+        co_await nextFrame();
+        note(mark);
+    }
     Task markNowThenWait() {
         note("now");
         co_await waitSeconds(1);
@@ -65,8 +69,19 @@ TEST_F(TaskTest, aWaitEndsOnTheFirstFrameWithAtLeastThatMuchScaledTime) {
         int expectedFrame;
     };
     const Case cases[] = {
-        {1.0f, 1.0f / 60.0f, 60}, {0.0f, 1.0f / 60.0f, 1},  {2.0f, 1.0f / 60.0f, 120},  {0.5f, 1.0f / 30.0f, 15},
-        {1.0f, 0.1f, 10},         {0.04f, 1.0f / 60.0f, 3}, {3.0f, 1.0f / 144.0f, 432},
+        {1.0f, 1.0f / 60.0f, 60},
+        {0.0f, 1.0f / 60.0f, 1},
+        {2.0f, 1.0f / 60.0f, 120},
+        {0.5f, 1.0f / 30.0f, 15},
+        {1.0f, 0.1f, 10},
+        {0.04f, 1.0f / 60.0f, 3},
+        {3.0f, 1.0f / 144.0f, 432},
+        // Beyond the next 16 s of due times, and frames that jump past all of them.
+        {20.0f, 1.0f / 60.0f, 1200},
+        {100.0f, 1.0f / 30.0f, 3000},
+        {17.0f, 0.25f, 68},
+        {20.0f, 60.0f, 1},
+        {1.0f, 30.0f, 1},
     };
     for (const auto& c : cases) {
         seq->marks.clear();
@@ -79,6 +94,32 @@ TEST_F(TaskTest, aWaitEndsOnTheFirstFrameWithAtLeastThatMuchScaledTime) {
         EXPECT_EQ(seq->marks[0], "done@" + std::to_string(begin + c.expectedFrame))
             << c.seconds << " s at " << c.frame << " s per frame";
     }
+}
+
+TEST_F(TaskTest, sequencesDueInTheSameFrameResumeInStartOrder) {
+    seq->startTask(seq->waitThenMark(0.3f, "a"));
+    seq->startTask(seq->nextFrameThenMark("f"));
+    seq->startTask(seq->waitThenMark(0.1f, "b"));
+    seq->startTask(seq->waitThenMark(20.0f, "late"));
+    seq->startTask(seq->waitThenMark(0.2f, "c"));
+    frames(1, 30.0f);
+    EXPECT_EQ(seq->marks, std::vector<std::string>({"a@1", "f@1", "b@1", "late@1", "c@1"}));
+}
+
+TEST_F(TaskTest, stoppedSequencesWithLongWaitsAreDroppedAndOthersGoOn) {
+    for (int i = 0; i < 200; ++i) {
+        seq->startTask("long", seq->waitThenMark(1000.0f + static_cast<float>(i), "never"));
+    }
+    seq->startTask("kept", seq->waitThenMark(1500.0f, "kept"));
+    frames(2);
+    seq->stopTasks("long");
+    seq->startTask("short", seq->waitThenMark(0.5f, "short"));
+    EXPECT_EQ(engine.tasks().size(), 2u);
+    frames(30);
+    EXPECT_EQ(seq->marks, std::vector<std::string>({"short@32"}));
+    frames(1, 1500.0f);
+    EXPECT_EQ(seq->marks, std::vector<std::string>({"short@32", "kept@33"}));
+    EXPECT_EQ(engine.tasks().size(), 0u);
 }
 
 TEST_F(TaskTest, aSequenceRunsAtOnceUpToItsFirstWait) {

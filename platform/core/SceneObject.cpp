@@ -96,6 +96,7 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorldPose) {
         engine_->removeRoot(*this);
     }
     parent_ = parent;
+    touchPose();
     if (parent_) {
         parent_->children_.push_back(this);
     } else if (attached_) {
@@ -108,6 +109,7 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorldPose) {
         Vec3 ps = parent_ ? parent_->lossyScale() : Vec3::one();
         auto safeDiv = [](float a, float b) { return b == 0 ? a : a / b; };
         localScale_ = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)};
+        touchPose();
     }
     if (attached_) {
         engine_->refreshSubtree(*this);
@@ -120,6 +122,7 @@ Vec3 SceneObject::position() const {
 
 void SceneObject::setPosition(Vec3 p) {
     localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
+    touchPose();
 }
 
 Quat SceneObject::rotation() const {
@@ -128,6 +131,7 @@ Quat SceneObject::rotation() const {
 
 void SceneObject::setRotation(Quat q) {
     localRotation_ = parent_ ? (parent_->rotation().inverse() * q).normalized() : q.normalized();
+    touchPose();
 }
 
 void SceneObject::setPositionAndRotation(Vec3 p, Quat q) {

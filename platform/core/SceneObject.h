@@ -4,6 +4,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,13 +54,25 @@ public:
 
     // Transform: local values relative to the parent, world values derived from them.
     Vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    void setLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        touchPose();
+    }
     Quat localRotation() const { return localRotation_; }
-    void setLocalRotation(Quat q) { localRotation_ = q.normalized(); }
+    void setLocalRotation(Quat q) {
+        localRotation_ = q.normalized();
+        touchPose();
+    }
     Vec3 localScale() const { return localScale_; }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
+    void setLocalScale(Vec3 s) {
+        localScale_ = s;
+        touchPose();
+    }
     Vec3 localEulerAngles() const { return localRotation_.euler(); }
-    void setLocalEulerAngles(Vec3 degrees) { localRotation_ = Quat::fromEuler(degrees); }
+    void setLocalEulerAngles(Vec3 degrees) {
+        localRotation_ = Quat::fromEuler(degrees);
+        touchPose();
+    }
 
     Vec3 position() const;
     void setPosition(Vec3 p);
@@ -76,6 +89,20 @@ public:
     Vec3 inverseTransformPoint(Vec3 world) const;
     // Turn so that forward points at `target`, with `worldUp` as up.
     void lookAt(Vec3 target, Vec3 worldUp = Vec3::up());
+
+    // Every change of a local transform or a parent takes a new number from one counter, so a system that keeps
+    // something derived from the world pose (physics shapes, bounds) can tell it is still good without
+    // recomputing it.
+    static std::uint64_t poseClock() { return poseClock_; }
+    // Whether this object's world pose (or scale) may have changed since the counter read `clock`.
+    bool poseChangedSince(std::uint64_t clock) const {
+        for (const SceneObject* o = this; o; o = o->parent_) {
+            if (o->poseStamp_ > clock) {
+                return true;
+            }
+        }
+        return false;
+    }
 
     // Components, in the order they were added.
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
@@ -130,6 +157,7 @@ private:
     friend class SceneLoader;
 
     template <class T> static const TypeInfo& typeInfoFor();
+    void touchPose() { poseStamp_ = ++poseClock_; }
     // Adds without waking (scene loading wakes everything in file order afterwards).
     Component& adoptComponent(std::unique_ptr<Component> c, const TypeInfo& type);
     void attachComponent(std::unique_ptr<Component> c, const TypeInfo& type);
@@ -149,6 +177,8 @@ private:
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_ = Vec3::one();
+    std::uint64_t poseStamp_ = ++poseClock_;
+    static inline std::uint64_t poseClock_ = 0;
 };
 
 } // namespace errands

@@ -94,6 +94,7 @@ void PhysicsWorld::Impl::build(Record& r) {
     r.scale = absScale(o.lossyScale());
     r.lastPosition = r.triggerPosition = position;
     r.lastRotation = r.triggerRotation = rotation;
+    r.scaleSeen = r.solidSeen = r.triggerSeen = SceneObject::poseClock();
     r.built = true;
 
     r.parts.clear();
@@ -260,7 +261,11 @@ void PhysicsWorld::Impl::detectChanges() {
         if (!r.built || r.dirty) {
             continue;
         }
-        const Vec3 scale = absScale(r.object->lossyScale());
+        Vec3 scale = r.scale;
+        if (r.object->poseChangedSince(r.scaleSeen)) {
+            scale = absScale(r.object->lossyScale());
+            r.scaleSeen = SceneObject::poseClock();
+        }
         bool changed = !(scale == r.scale);
         for (std::size_t i = 0; i < r.parts.size() && !changed; ++i) {
             changed = !(r.parts[i].collider->shapeFor(scale) == r.parts[i].desc);

@@ -8,9 +8,10 @@ bool PhysicsWorld::Impl::syncTriggers() {
     bool moved = false;
     for (auto& owned : records) {
         Record& r = *owned;
-        if (!r.hasTrigger) {
+        if (!r.hasTrigger || !r.object->poseChangedSince(r.triggerSeen)) {
             continue;
         }
+        r.triggerSeen = SceneObject::poseClock();
         const Vec3 position = r.object->position();
         const Quat rotation = r.object->rotation();
         if (position == r.triggerPosition && rotation == r.triggerRotation) {

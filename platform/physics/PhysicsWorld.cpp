@@ -14,6 +14,10 @@ void PhysicsWorld::Impl::syncBeforeStep() {
             static_cast<CharacterGhost*>(r.characterPart->own.get())->pruneOwn(&dispatcher);
         }
         const SceneObject& o = *r.object;
+        if (!o.poseChangedSince(r.solidSeen)) {
+            continue;
+        }
+        r.solidSeen = SceneObject::poseClock();
         const Vec3 position = o.position();
         const Quat rotation = o.rotation();
         if (position == r.lastPosition && rotation == r.lastRotation) {

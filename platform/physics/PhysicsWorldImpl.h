@@ -256,6 +256,11 @@ struct Record {
     Vec3 lastPosition;
     Quat lastRotation;
     Vec3 triggerPosition;
+    // SceneObject::poseClock() when the scale, the solid parts' pose and the triggers' pose were last taken: an
+    // object whose pose has not changed since is not looked at again.
+    std::uint64_t scaleSeen = 0;
+    std::uint64_t solidSeen = 0;
+    std::uint64_t triggerSeen = 0;
     Quat triggerRotation;
 
     bool empty() const { return colliders.empty() && !body; }

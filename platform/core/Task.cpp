@@ -152,9 +152,9 @@ void TaskScheduler::consider(const Timed& entry, std::uint64_t frame) {
 
 void TaskScheduler::resume(TaskSlot& slot) {
     slot.wait = TaskSlot::Wait::None;
+    // Still counted as running while its outcome is handled, so stop() below leaves the freeing to the end.
     slot.running = true;
     slot.handle.resume();
-    slot.running = false;
     auto& promise = slot.handle.promise();
     if (promise.error) {
         std::exception_ptr error = promise.error;
@@ -173,6 +173,7 @@ void TaskScheduler::resume(TaskSlot& slot) {
     } else if (slot.handle.done()) {
         stop(slot);
     }
+    slot.running = false;
     if (slot.finished) {
         release(slot);
     } else {

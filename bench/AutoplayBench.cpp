@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/render/SceneRenderer.h"
 #include "platform/render/Window.h"
 
 #include <benchmark/benchmark.h>
@@ -91,7 +92,7 @@ int runningErrand(const Engine& engine) {
 
 // Plays up to errand 7 in a 1280 x 720 window without vsync; the frames of errands 1, 3 and 7 are drawn and timed
 // (step, 3D view, HUD, swap), the others only stepped. Reports each errand's 5th-percentile frame rate: 95 % of
-// its frames were at least that fast.
+// its frames were at least that fast. The argument 0 draws every shape with a call of its own, 1 instanced.
 void Autoplay_WindowErrands(benchmark::State& state) {
     if (!Window::displayNamed()) {
         state.SkipWithError("no display ($DISPLAY and $WAYLAND_DISPLAY are unset): run it under xvfb-run");
@@ -115,6 +116,7 @@ void Autoplay_WindowErrands(benchmark::State& state) {
             state.SkipWithError("no window could be opened");
             break;
         }
+        window.sceneRenderer().setInstancing(state.range(0) != 0);
         AutoplayPlan plan;
         plan.stopAfter = kErrands.back();
         Autoplay player(engine, std::move(*s), plan, [](const std::string&) {});
@@ -161,7 +163,13 @@ void Autoplay_WindowErrands(benchmark::State& state) {
     }
     Log::setEchoToStderr(true);
 }
-BENCHMARK(Autoplay_WindowErrands)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(Autoplay_WindowErrands)
+    ->ArgName("instanced")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 } // namespace
 } // namespace errands

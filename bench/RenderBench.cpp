@@ -57,8 +57,9 @@ std::string syntheticTown(int shapes) {
     return R"({"name": "Town", "objects": [)" + objects + "]}";
 }
 
-// Runs frames of `scene` (by name from the engine's catalog) in a 1280 x 720 window without vsync.
-void renderFrames(benchmark::State& state, Engine& engine, const std::string& scene) {
+// Runs frames of `scene` (by name from the engine's catalog) in a 1280 x 720 window without vsync; the
+// benchmark's argument 0 draws every shape with a call of its own, 1 instanced.
+void renderFrames(benchmark::State& state, Engine& engine, const std::string& scene, bool instanced) {
     Window window(engine);
     WindowOptions options;
     options.vsync = false;
@@ -66,7 +67,13 @@ void renderFrames(benchmark::State& state, Engine& engine, const std::string& sc
         state.SkipWithError("no window could be opened");
         return;
     }
+    window.sceneRenderer().setInstancing(instanced);
     engine.loadScene(scene);
+    if (engine.activeScene() != scene) {
+        state.SkipWithError(("the scene \"" + scene + "\" did not load").c_str());
+        window.close();
+        return;
+    }
     auto frame = [&] {
         window.pumpEvents();
         engine.step(kFrame);
@@ -96,13 +103,19 @@ void Render_SceneFrames(benchmark::State& state) {
     registerGameTypes(TypeRegistry::global());
     Engine engine;
     if (engine.scenes().loadBuildList(engine.assets().root() / "scenes" / "build.json")) {
-        renderFrames(state, engine, biggestScene(engine));
+        renderFrames(state, engine, biggestScene(engine), state.range(0) != 0);
     } else {
         state.SkipWithError("no build list");
     }
     Log::setEchoToStderr(true);
 }
-BENCHMARK(Render_SceneFrames)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(Render_SceneFrames)
+    ->ArgName("instanced")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3);
 
 void Render_SyntheticTownFrames(benchmark::State& state) {
     if (!Window::displayNamed()) {
@@ -110,12 +123,19 @@ void Render_SyntheticTownFrames(benchmark::State& state) {
         return;
     }
     Log::setEchoToStderr(false);
+    registerGameTypes(TypeRegistry::global());
     Engine engine;
     engine.scenes().addText("Town", syntheticTown(static_cast<int>(state.range(0))));
-    renderFrames(state, engine, "Town");
+    renderFrames(state, engine, "Town", state.range(1) != 0);
     Log::setEchoToStderr(true);
 }
-BENCHMARK(Render_SyntheticTownFrames)->Arg(400)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(Render_SyntheticTownFrames)
+    ->ArgNames({"shapes", "instanced"})
+    ->Args({400, 0})
+    ->Args({400, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3);
 
 } // namespace
 } // namespace errands

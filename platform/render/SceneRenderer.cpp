@@ -230,7 +230,57 @@ void main() {
 }
 )";
 
+// The opaque shapes are drawn one call per kind of mesh: each instance brings its own model and normal matrices,
+// colour and lighting switch (the same lighting as above).
+const char* kInstancedVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+layout(location = 6) in vec3 iNormal0;
+layout(location = 7) in vec3 iNormal1;
+layout(location = 8) in vec3 iNormal2;
+layout(location = 9) in vec4 iColor;
+layout(location = 10) in float iLit;
+uniform mat4 uViewProjection;
+out vec3 vNormal;
+out vec4 vColor;
+out float vLit;
+void main() {
+    vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
+    vColor = iColor;
+    vLit = iLit;
+    gl_Position = uViewProjection * (mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0));
+}
+)";
+
+const char* kInstancedFragmentShader = R"(#version 330 core
+in vec3 vNormal;
+in vec4 vColor;
+in float vLit;
+uniform vec3 uToSun;
+out vec4 fragColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    float sun = max(dot(n, uToSun), 0.0);
+    float sky = 0.5 + 0.5 * n.y;
+    float light = mix(1.0, 0.28 + 0.1 * sky + 0.65 * sun, vLit);
+    fragColor = vec4(vColor.rgb * light, vColor.a);
+}
+)";
+
 enum class MeshKind { Box, Sphere, Cylinder, Plane, Quad, Count };
+
+// One instance as the instanced shader reads it.
+struct Instance {
+    std::array<float, 16> model;
+    std::array<float, 9> normal;
+    std::array<float, 4> color;
+    float lit;
+};
+static_assert(sizeof(Instance) == 30 * sizeof(float));
 
 struct DrawItem {
     MeshKind mesh;
@@ -251,9 +301,15 @@ Color tint(Color a, Color b) {
 struct SceneRenderer::Gl {
     struct Mesh {
         GLuint vao = 0, vbo = 0, ebo = 0;
+        GLuint instancedVao = 0;
         GLsizei count = 0;
     };
     GLuint program = 0;
+    GLuint instancedProgram = 0;
+    GLint uInstancedViewProjection = -1, uInstancedToSun = -1;
+    GLuint instanceVbo = 0;
+    std::vector<Instance> instances;
+    std::vector<std::size_t> batchOrder;
     GLint uViewProjection = -1, uModel = -1, uNormal = -1, uColor = -1, uToSun = -1, uLit = -1;
     std::array<Mesh, static_cast<std::size_t>(MeshKind::Count)> meshes{};
     std::vector<DrawItem> opaque;
@@ -295,22 +351,68 @@ struct SceneRenderer::Gl {
         mesh.count = static_cast<GLsizei>(data.indices.size());
     }
 
-    Gl() {
-        const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
-        const GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
-        program = glCreateProgram();
-        glAttachShader(program, vs);
-        glAttachShader(program, fs);
-        glLinkProgram(program);
+    static GLuint link(const char* vertex, const char* fragment) {
+        const GLuint vs = compile(GL_VERTEX_SHADER, vertex);
+        const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment);
+        const GLuint linked = glCreateProgram();
+        glAttachShader(linked, vs);
+        glAttachShader(linked, fs);
+        glLinkProgram(linked);
         GLint ok = 0;
-        glGetProgramiv(program, GL_LINK_STATUS, &ok);
+        glGetProgramiv(linked, GL_LINK_STATUS, &ok);
         if (!ok) {
             char info[1024] = {};
-            glGetProgramInfoLog(program, sizeof info, nullptr, info);
+            glGetProgramInfoLog(linked, sizeof info, nullptr, info);
             Log::error(std::string("scene renderer: shaders do not link: ") + info);
         }
         glDeleteShader(vs);
         glDeleteShader(fs);
+        return linked;
+    }
+
+    // A second vertex array per mesh: its vertices plus the per-instance attributes, pointed at `first`.
+    void pointInstances(std::size_t first) const {
+        const auto stride = static_cast<GLsizei>(sizeof(Instance));
+        auto at = [&](std::size_t offset) { return reinterpret_cast<const void*>(first * sizeof(Instance) + offset); };
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        for (GLuint c = 0; c < 4; ++c) {
+            glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, stride,
+                                  at(offsetof(Instance, model) + c * 4 * sizeof(float)));
+        }
+        for (GLuint c = 0; c < 3; ++c) {
+            glVertexAttribPointer(6 + c, 3, GL_FLOAT, GL_FALSE, stride,
+                                  at(offsetof(Instance, normal) + c * 3 * sizeof(float)));
+        }
+        glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
+        glVertexAttribPointer(10, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, lit)));
+    }
+
+    void makeInstanced(Mesh& mesh) {
+        glGenVertexArrays(1, &mesh.instancedVao);
+        glBindVertexArray(mesh.instancedVao);
+        glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ebo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                              reinterpret_cast<const void*>(3 * sizeof(float)));
+        for (GLuint a = 2; a <= 10; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+        pointInstances(0);
+        glBindVertexArray(0);
+    }
+
+    Gl() {
+        program = link(kVertexShader, kFragmentShader);
+        instancedProgram = link(kInstancedVertexShader, kInstancedFragmentShader);
+        uInstancedViewProjection = glGetUniformLocation(instancedProgram, "uViewProjection");
+        uInstancedToSun = glGetUniformLocation(instancedProgram, "uToSun");
+        glGenBuffers(1, &instanceVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        glBufferData(GL_ARRAY_BUFFER, sizeof(Instance), nullptr, GL_STREAM_DRAW);
         uViewProjection = glGetUniformLocation(program, "uViewProjection");
         uModel = glGetUniformLocation(program, "uModel");
         uNormal = glGetUniformLocation(program, "uNormal");
@@ -322,6 +424,9 @@ struct SceneRenderer::Gl {
         upload(MeshKind::Cylinder, cylinderMesh(20));
         upload(MeshKind::Plane, planeMesh());
         upload(MeshKind::Quad, quadMesh());
+        for (auto& mesh : meshes) {
+            makeInstanced(mesh);
+        }
     }
 
     ~Gl() {
@@ -329,8 +434,63 @@ struct SceneRenderer::Gl {
             glDeleteBuffers(1, &mesh.ebo);
             glDeleteBuffers(1, &mesh.vbo);
             glDeleteVertexArrays(1, &mesh.vao);
+            glDeleteVertexArrays(1, &mesh.instancedVao);
         }
+        glDeleteBuffers(1, &instanceVbo);
         glDeleteProgram(program);
+        glDeleteProgram(instancedProgram);
+    }
+
+    // The opaque items, one instanced call per mesh and facing, each kind in the order the items came; returns the
+    // number of calls.
+    int renderOpaque(const Mat4& viewProjection, Vec3 toSun) {
+        if (opaque.empty()) {
+            return 0;
+        }
+        auto key = [&](std::size_t i) { return static_cast<int>(opaque[i].mesh) * 2 + (opaque[i].mirrored ? 1 : 0); };
+        batchOrder.resize(opaque.size());
+        for (std::size_t i = 0; i < batchOrder.size(); ++i) {
+            batchOrder[i] = i;
+        }
+        std::stable_sort(batchOrder.begin(), batchOrder.end(),
+                         [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
+        instances.resize(opaque.size());
+        for (std::size_t k = 0; k < batchOrder.size(); ++k) {
+            const DrawItem& item = opaque[batchOrder[k]];
+            instances[k] = {item.model.m,
+                            item.normal,
+                            {item.color.r, item.color.g, item.color.b, item.color.a},
+                            item.lit ? 1.0f : 0.0f};
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        const auto bytes = static_cast<GLsizeiptr>(instances.size() * sizeof(Instance));
+        glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW); // a fresh buffer: no wait on the last frame
+        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances.data());
+
+        glUseProgram(instancedProgram);
+        glUniformMatrix4fv(uInstancedViewProjection, 1, GL_FALSE, viewProjection.m.data());
+        glUniform3f(uInstancedToSun, toSun.x, toSun.y, toSun.z);
+        int calls = 0;
+        for (std::size_t begin = 0; begin < batchOrder.size();) {
+            std::size_t end = begin + 1;
+            while (end < batchOrder.size() && key(batchOrder[end]) == key(batchOrder[begin])) {
+                ++end;
+            }
+            const DrawItem& first = opaque[batchOrder[begin]];
+            if (first.mirrored != frontIsCounterClockwise) {
+                frontIsCounterClockwise = first.mirrored;
+                glFrontFace(frontIsCounterClockwise ? GL_CCW : GL_CW);
+            }
+            const Mesh& mesh = meshes[static_cast<std::size_t>(first.mesh)];
+            glBindVertexArray(mesh.instancedVao);
+            pointInstances(begin);
+            glDrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(end - begin));
+            ++calls;
+            begin = end;
+        }
+        glUseProgram(program);
+        return calls;
     }
 
     void add(MeshKind mesh, Vec3 p, const Quat& q, Vec3 s, Color color, bool lit = true) {
@@ -498,8 +658,14 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
 
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    for (const DrawItem& item : gl.opaque) {
-        gl.render(item);
+    int opaqueCalls = 0;
+    if (instancing_) {
+        opaqueCalls = gl.renderOpaque(viewProjection, toSun);
+    } else {
+        for (const DrawItem& item : gl.opaque) {
+            gl.render(item);
+        }
+        opaqueCalls = static_cast<int>(gl.opaque.size());
     }
     // See-through things last, farthest first, without hiding each other.
     if (!gl.transparent.empty()) {
@@ -522,7 +688,7 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
-    lastDrawCalls_ = static_cast<int>(gl.opaque.size() + gl.transparent.size());
+    lastDrawCalls_ = opaqueCalls + static_cast<int>(gl.transparent.size());
 }
 
 } // namespace errands

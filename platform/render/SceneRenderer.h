@@ -29,6 +29,8 @@ public:
 
     // Draw calls of the last draw() (the frame-time display shows it).
     int lastDrawCalls() const { return lastDrawCalls_; }
+    // Opaque shapes of one kind go in one instanced call; off, each shape is a call of its own (to compare).
+    void setInstancing(bool on) { instancing_ = on; }
 
     // The colour behind everything (the sky).
     static constexpr Color kClearColor{0.24f, 0.45f, 0.66f, 1};
@@ -40,6 +42,7 @@ private:
     struct Gl;
     std::unique_ptr<Gl> gl_;
     int lastDrawCalls_ = 0;
+    bool instancing_ = true;
 };
 
 } // namespace errands

@@ -45,7 +45,8 @@ std::optional<nlohmann::json> script(benchmark::State& state, Engine& engine) {
     return s;
 }
 
-// The front end and all ten errands, headless. One iteration is one whole game.
+// The front end and all ten errands, headless. One iteration is one whole game. With the argument 1 the network
+// is taken as reachable without asking the system each frame (as it will be once that check is throttled).
 void Autoplay_Full(benchmark::State& state) {
     Log::setEchoToStderr(false);
     double gameSeconds = 0;
@@ -57,6 +58,9 @@ void Autoplay_Full(benchmark::State& state) {
         auto s = script(state, engine);
         if (!s || !prepareGame(state, engine, first)) {
             break;
+        }
+        if (state.range(0) != 0) {
+            engine.device().overrideReachability(true);
         }
         Autoplay player(engine, std::move(*s), AutoplayPlan{}, [](const std::string&) {});
         const auto begin = Clock::now();
@@ -74,7 +78,7 @@ void Autoplay_Full(benchmark::State& state) {
     state.counters["activities"] = static_cast<double>(completed);
     Log::setEchoToStderr(true);
 }
-BENCHMARK(Autoplay_Full)->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK(Autoplay_Full)->ArgName("reachabilityFixed")->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(3);
 
 // The errand the gameplay scene is running (its one active activity), or -1.
 int runningErrand(const Engine& engine) {

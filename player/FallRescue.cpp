@@ -33,6 +33,16 @@ void FallRescue::update() {
 }
 
 bool FallRescue::standing(SceneObject& o) const {
+    // The component's own answer first: it is cheap, and the casts below are not.
+    if (const auto* character = o.getComponent<CharacterController>(); character && !character->isGrounded()) {
+        return false;
+    }
+    if (const auto* vehicle = o.getComponent<Vehicle>()) {
+        // A car counts as on the road only on its wheels, upright.
+        if (vehicle->wheelsOnGround() < 3 || o.up().y <= 0.9f) {
+            return false;
+        }
+    }
     // Firmly: with ground straight under its middle, not hanging over an edge it is about to slide off.
     auto& physics = engine().ensureSystem<PhysicsWorld>();
     for (const Vec3 side : {Vec3{0.3f, 0, 0}, Vec3{-0.3f, 0, 0}, Vec3{0, 0, 0.3f}, Vec3{0, 0, -0.3f}}) {
@@ -40,18 +50,19 @@ bool FallRescue::standing(SceneObject& o) const {
             return false;
         }
     }
-    if (const auto* character = o.getComponent<CharacterController>()) {
-        return character->isGrounded();
-    }
-    if (const auto* vehicle = o.getComponent<Vehicle>()) {
-        // A car counts as on the road only on its wheels, upright.
-        return vehicle->wheelsOnGround() >= 3 && o.up().y > 0.9f;
-    }
     return true;
 }
 
 void FallRescue::check() {
     spots_.resize(watched.size());
+    // Where each one stands is looked at four times a second: enough for a spot to go back to, and far cheaper
+    // than four casts per object every frame. A fall is looked for every frame.
+    const float now = engine().time().time();
+    const bool sample = !sampled_ || now - lastSample_ >= kSampleSeconds || now < lastSample_;
+    if (sample) {
+        sampled_ = true;
+        lastSample_ = now;
+    }
     for (std::size_t i = 0; i < watched.size(); ++i) {
         SceneObject* o = watched[i].get();
         if (!o || o->isDestroyed() || !o->activeInHierarchy()) {
@@ -65,7 +76,7 @@ void FallRescue::check() {
                 spot.warned = true;
                 Log::warning("FallRescue: \"" + o->name() + "\" fell before it ever stood on the ground");
             }
-        } else if (standing(*o)) {
+        } else if ((sample || !spot.known) && standing(*o)) {
             spot.known = true;
             spot.position = o->position();
             spot.yaw = yawOf(*o);

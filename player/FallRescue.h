@@ -12,8 +12,8 @@
 namespace errands {
 
 // Puts what belongs to the player (the mother, the car, the trolley) back on the ground when it has fallen
-// below it: wherever the barriers leave a gap, a fall never strands the game. Each frame it remembers, for each
-// watched object that is live and standing on something, where it stood and which way it faced; one that sinks
+// below it: wherever the barriers leave a gap, a fall never strands the game. Four times a second it remembers, for
+// each watched object that is live and standing on something, where it stood and which way it faced; one that sinks
 // below `fallHeight` goes back there — a car upright, at rest — and `notice` shows `message` for a few seconds.
 class FallRescue : public Component {
 public:
@@ -43,7 +43,11 @@ private:
     bool standing(SceneObject& o) const;
     void rescue(SceneObject& o, const Spot& spot);
 
+    static constexpr float kSampleSeconds = 0.25f;
+
     std::vector<Spot> spots_;
+    bool sampled_ = false;
+    float lastSample_ = 0;
     float noticeLeft_ = 0;
     int rescues_ = 0;
 };

@@ -7,10 +7,53 @@
 
 #include <deque>
 #include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <set>
-#include <sstream>
 
 namespace errands {
+
+namespace {
+
+// Scene and prefab files are parsed once for each version on disk: the gameplay scene is built again for every
+// errand, and its prefabs for every object that uses them. Null when the file cannot be read; a parse error
+// throws (and nothing is kept).
+std::shared_ptr<const Json> parsedFile(const std::filesystem::path& file) {
+    struct Entry {
+        std::filesystem::file_time_type written;
+        std::uintmax_t size = 0;
+        std::shared_ptr<const Json> json;
+    };
+    static std::mutex mutex;
+    static std::map<std::filesystem::path, Entry> cache;
+    constexpr std::size_t kMaxFiles = 256;
+
+    std::error_code ec;
+    const auto written = std::filesystem::last_write_time(file, ec);
+    const auto size = ec ? 0 : std::filesystem::file_size(file, ec);
+    if (!ec) {
+        std::lock_guard lock(mutex);
+        if (auto it = cache.find(file); it != cache.end() && it->second.written == written && it->second.size == size) {
+            return it->second.json;
+        }
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return nullptr;
+    }
+    auto json = std::make_shared<const Json>(parseJsonInput(in));
+    if (!ec) {
+        std::lock_guard lock(mutex);
+        if (cache.size() >= kMaxFiles) {
+            cache.clear();
+        }
+        cache[file] = Entry{written, size, json};
+    }
+    return json;
+}
+
+} // namespace
 
 StagedScene::StagedScene() = default;
 StagedScene::~StagedScene() = default;
@@ -139,11 +182,11 @@ public:
         const std::filesystem::path file = engine_.assets().root() / "prefabs" / (name + ".json");
         Json merged;
         try {
-            std::ifstream in(file);
-            if (!in) {
+            const auto parsed = parsedFile(file);
+            if (!parsed) {
                 fail(where, "no prefab " + inQuotes(name) + " (looked for " + file.string() + ")");
             }
-            merged = parseJsonInput(in);
+            merged = *parsed;
         } catch (const SceneError&) {
             throw;
         } catch (const std::exception& e) {
@@ -394,23 +437,22 @@ StagedScene SceneLoader::build(Engine& engine, const Json& data, const std::stri
 }
 
 StagedScene SceneLoader::build(Engine& engine, const SceneCatalog::Source& source) {
-    std::string text = source.text;
-    if (source.file) {
-        std::ifstream in(*source.file, std::ios::binary);
-        if (!in) {
-            throw SceneError("cannot read scene file " + source.file->string());
-        }
-        std::ostringstream buffer;
-        buffer << in.rdbuf();
-        text = buffer.str();
-    }
-    Json data;
+    std::shared_ptr<const Json> data;
     try {
-        data = parseJsonInput(text);
+        if (source.file) {
+            data = parsedFile(*source.file);
+            if (!data) {
+                throw SceneError("cannot read scene file " + source.file->string());
+            }
+        } else {
+            data = std::make_shared<const Json>(parseJsonInput(source.text));
+        }
+    } catch (const SceneError&) {
+        throw;
     } catch (const std::exception& e) {
         throw SceneError(source.label + ": " + e.what());
     }
-    return build(engine, data, source.label, source.name);
+    return build(engine, *data, source.label, source.name);
 }
 
 } // namespace errands

@@ -46,7 +46,7 @@ std::optional<nlohmann::json> script(benchmark::State& state, Engine& engine) {
 }
 
 // The front end and all ten errands, headless. One iteration is one whole game. With the argument 1 the network
-// is taken as reachable without asking the system each frame (as it will be once that check is throttled).
+// is taken as reachable without asking the system (once a second), to show what that check costs.
 void Autoplay_Full(benchmark::State& state) {
     Log::setEchoToStderr(false);
     double gameSeconds = 0;

@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -16,40 +17,36 @@ namespace errands {
 
 namespace {
 
-// Scene and prefab files are parsed once for each version on disk: the gameplay scene is built again for every
-// errand, and its prefabs for every object that uses them. Null when the file cannot be read; a parse error
-// throws (and nothing is kept).
+// Scene and prefab files are parsed once for each text they hold: the gameplay scene is built again for every
+// errand, and its prefabs for every object that uses them. Reading a file again is cheap beside parsing it, and
+// comparing the text (not the file's time) never mistakes a quick rewrite for the old one. Null when the file
+// cannot be read; a parse error throws (and nothing is kept).
 std::shared_ptr<const Json> parsedFile(const std::filesystem::path& file) {
     struct Entry {
-        std::filesystem::file_time_type written;
-        std::uintmax_t size = 0;
+        std::string text;
         std::shared_ptr<const Json> json;
     };
     static std::mutex mutex;
     static std::map<std::filesystem::path, Entry> cache;
     constexpr std::size_t kMaxFiles = 256;
 
-    std::error_code ec;
-    const auto written = std::filesystem::last_write_time(file, ec);
-    const auto size = ec ? 0 : std::filesystem::file_size(file, ec);
-    if (!ec) {
-        std::lock_guard lock(mutex);
-        if (auto it = cache.find(file); it != cache.end() && it->second.written == written && it->second.size == size) {
-            return it->second.json;
-        }
-    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         return nullptr;
     }
-    auto json = std::make_shared<const Json>(parseJsonInput(in));
-    if (!ec) {
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    {
         std::lock_guard lock(mutex);
-        if (cache.size() >= kMaxFiles) {
-            cache.clear();
+        if (auto it = cache.find(file); it != cache.end() && it->second.text == text) {
+            return it->second.json;
         }
-        cache[file] = Entry{written, size, json};
     }
+    auto json = std::make_shared<const Json>(parseJsonInput(text));
+    std::lock_guard lock(mutex);
+    if (cache.size() >= kMaxFiles) {
+        cache.clear();
+    }
+    cache[file] = Entry{std::move(text), json};
     return json;
 }
 

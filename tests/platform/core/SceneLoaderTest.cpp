@@ -200,6 +200,14 @@ TEST_F(SceneLoaderTest, aPrefabIsExpandedWithItsOverridesAndRelativePathsResolve
     EXPECT_EQ(component<Probe>("Second").target.get(), &object("Second/Lid"));
     EXPECT_TRUE(nearlyEqual(object("Second").localScale(), {2, 2, 2}));
 
+    // A prefab rewritten on disk, even at once and to the same length, is read anew on the next load.
+    std::ofstream(root / "prefabs" / "Crate.json") << R"({"name": "Crate", "tag": "Bin",
+        "components": [{"type": "Probe", "target": "./Lid", "items": [".", "./Lid/..", "../Shelf"]}],
+        "children": [{"name": "Lid"}]})";
+    loadNow("P");
+    ASSERT_TRUE(errors().empty()) << errors()[0];
+    EXPECT_TRUE(object("First").compareTag("Bin"));
+
     addScene("Missing", R"({"objects": [{"prefab": "Barrel", "name": "B"}]})");
     loadNow("Missing");
     ASSERT_EQ(errors().size(), 1u);

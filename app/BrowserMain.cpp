@@ -48,6 +48,12 @@ EM_JS(char*, takeStoreLoadError, (), {
     var text = Module.errandsSaves && Module.errandsSaves.loadError;
     return text ? stringToNewUTF8(String(text)) : 0;
 });
+// The page shows that the game could not start, with the last error line it logged.
+EM_JS(void, pageStartFailed, (), {
+    if (window.errandsStartFailed) {
+        window.errandsStartFailed();
+    }
+});
 EM_JS(double, savesWritten, (), { return Module.errandsSaves ? Module.errandsSaves.written : 0; });
 EM_JS(double, savesSynced, (), { return Module.errandsSaves ? Module.errandsSaves.synced : 0; });
 
@@ -184,12 +190,17 @@ int playAutoplay(Game& game, const AutoplayPlan& plan, const std::string& first)
 }
 #endif
 
+int startFailed(int code) {
+    pageStartFailed();
+    return code;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options) || !options.run.consistent()) {
-        return 2;
+        return startFailed(2);
     }
     EngineConfig config;
     config.randomSeed = std::random_device{}();
@@ -208,16 +219,16 @@ int main(int argc, char** argv) {
     const auto buildList = engine.assets().root() / "scenes" / "build.json";
     if (!engine.scenes().loadBuildList(buildList) || engine.scenes().names().empty()) {
         Log::error("the build list " + buildList.string() + " names no scene");
-        return 1;
+        return startFailed(1);
     }
     std::string first;
     if (!options.run.prepare(engine, engine.scenes().names().front(), first)) {
-        return 2;
+        return startFailed(2);
     }
     WindowOptions windowOptions;
     if (!game->window.open(windowOptions)) {
         Log::error("no WebGL 2 canvas for the game");
-        return 1;
+        return startFailed(1);
     }
     if (options.autoplay) {
 #ifdef ERRANDS_BROWSER_AUTOPLAY
@@ -227,7 +238,7 @@ int main(int argc, char** argv) {
         return code;
 #else
         Log::error("this build has no autoplay (the page loads errands-autoplay.js for it)");
-        return 2;
+        return startFailed(2);
 #endif
     }
     engine.loadScene(first);

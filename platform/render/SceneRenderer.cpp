@@ -232,7 +232,7 @@ void main() {
 
 // The opaque shapes are drawn one call per kind of mesh: each instance brings its own model and normal matrices,
 // colour and lighting switch (the same lighting as above).
-const char* kInstancedVertexShader = R"(#version 330 core
+const char* kInstancedVertexShader = ERRANDS_GLSL_VERSION R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 iModel0;
@@ -256,7 +256,7 @@ void main() {
 }
 )";
 
-const char* kInstancedFragmentShader = R"(#version 330 core
+const char* kInstancedFragmentShader = ERRANDS_GLSL_VERSION R"(
 in vec3 vNormal;
 in vec4 vColor;
 in float vLit;

@@ -90,6 +90,7 @@ async function waitFor(session, what, check, seconds = 60) {
 }
 
 const button = (s, path) => s.buttons.find((b) => b.path === path);
+const errorLines = (session) => session.log.filter((l) => l.startsWith('[error]') || l.startsWith('page error'));
 
 // Where a HUD point (canvas CSS pixels) is on the page.
 async function onPage(page, x, y) {
@@ -124,6 +125,7 @@ test('the main menu shows Play where its rect says, and Play leads to the level 
         await session.page.mouse.click(centre.x, centre.y);
         await waitFor(session, 'the level selection after clicking Play', (s) => s.scene === 'Level Selection');
         assert.ok(menu.fps >= 0);
+        assert.deepEqual(errorLines(session), []);
     } finally {
         await session.context.close();
     }
@@ -159,6 +161,103 @@ test('the autoplay plays errand 0 to its completion panel; after a killed browse
         assert.ok(level(1)?.interactable && level(2)?.interactable,
             `errand 1 (Level 2) is not unlocked: ${JSON.stringify(levels)}`);
         assert.ok(!level(3)?.interactable, `errand 2 (Level 3) is unlocked too early: ${JSON.stringify(levels)}`);
+    } finally {
+        await session.context.close();
+    }
+});
+
+test('a page that cannot start says so, with the reason, instead of a black box', async () => {
+    const session = await open();
+    try {
+        await session.page.goto(`${base}?scene=No%20Such%20Scene`);
+        await session.page.waitForFunction(() => /could not start/.test(document.getElementById('loading').textContent),
+            null, { timeout: 30000 });
+        const text = await session.page.locator('#loading').textContent();
+        assert.match(text, /no scene "No Such Scene"/, text);
+        assert.ok(await session.page.locator('#loading').isVisible(), 'the message is hidden');
+    } finally {
+        await session.context.close();
+    }
+});
+
+// Into the errand at 1280x720, past its opening cutscenes (clicking Skip), until she can walk.
+async function intoErrand(session) {
+    await session.page.goto(`${base}?scene=Game%20Play&activity=0`);
+    const end = Date.now() + 60000;
+    let s = null;
+    let calm = 0;
+    while (Date.now() < end) {
+        s = await status(session.page);
+        // Ready once she has been walkable, with no cutscene to skip, for a few looks in a row.
+        const ready = s && s.player && button(s, 'HUD/Controls/Walk/Run') && !button(s, 'HUD/Cutscene Bar/Skip');
+        calm = ready ? calm + 1 : 0;
+        if (calm >= 4) {
+            return s;
+        }
+        const skip = s && button(s, 'HUD/Cutscene Bar/Skip');
+        if (skip) {
+            const p = await onPage(session.page, skip.x + skip.width / 2, skip.y + skip.height / 2);
+            await session.page.mouse.click(p.x, p.y);
+        }
+        await session.page.waitForTimeout(500);
+    }
+    assert.fail(`the errand never let her walk: ${JSON.stringify(s && { ...s, buttons: s.buttons.map((b) => b.path) })}`);
+}
+
+const distance = (a, b) => Math.hypot(a[0] - b[0], a[2] - b[2]);
+
+test('the keyboard and a gamepad walk the mother', async () => {
+    const session = await open();
+    try {
+        // A standard-mapping gamepad as the browser's Gamepad API reports one; its stick is moved below.
+        await session.context.addInitScript(() => {
+            const pad = { id: 'Test pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard',
+                timestamp: 1, axes: [0, 0, 0, 0],
+                buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
+            window.errandsTestPad = pad;
+            navigator.getGamepads = () => [pad];
+        });
+        let s = await intoErrand(session);
+
+        await session.page.locator('#canvas').focus();
+        let from = s.player;
+        await session.page.keyboard.down('w');
+        await session.page.waitForTimeout(1500);
+        s = await status(session.page);
+        await session.page.keyboard.up('w');
+        assert.ok(distance(from, s.player) > 0.3, `W did not walk her: ${from} -> ${s.player}`);
+
+        await session.page.evaluate(() => {
+            const e = new Event('gamepadconnected');
+            e.gamepad = window.errandsTestPad;
+            window.dispatchEvent(e);
+        });
+        await session.page.waitForTimeout(500);
+        from = (await status(session.page)).player;
+        // A resting stick reports a little noise first, as real ones do (SDL takes the first value it sees as the
+        // stick's rest), then it is pushed up.
+        await session.page.evaluate(() => {
+            window.errandsTestPad.axes[1] = 0.01;
+            window.errandsTestPad.timestamp += 1;
+        });
+        await session.page.waitForTimeout(300);
+        await session.page.evaluate(() => {
+            window.errandsTestPad.axes[1] = -1;
+            window.errandsTestPad.timestamp += 1;
+        });
+        s = await waitFor(session, 'the gamepad stick pushed up', (st) => st.axes.Vertical > 0.5, 10);
+
+        await session.page.waitForTimeout(1500);
+        s = await status(session.page);
+        assert.ok(distance(from, s.player) > 0.3, `the gamepad did not walk her: ${from} -> ${s.player}`);
+        await session.page.evaluate(() => {
+            window.errandsTestPad.axes[1] = 0;
+            window.errandsTestPad.timestamp += 1;
+        });
+        await waitFor(session, 'the gamepad stick let go', (st) => Math.abs(st.axes.Vertical) < 0.1, 10);
+        // The town drawn, with every shader of the renderer compiled for WebGL.
+        assert.deepEqual(errorLines(session), []);
+        await session.page.screenshot({ path: join(ARTIFACTS, 'errand-0-1280x720.png') });
     } finally {
         await session.context.close();
     }
@@ -216,7 +315,6 @@ for (const viewport of [{ width: 844, height: 390 }, { width: 390, height: 844 }
                     await touches(cdp, 'touchMove', [{ x: stick.x + (i % 2), y: stick.y - r * 0.9, id: 1 }]);
                 }
             };
-            const distance = (a, b) => Math.hypot(a[0] - b[0], a[2] - b[2]);
             await held(1500);
             let now = await status(session.page);
             assert.ok(distance(walkFrom, now.player) > 0.3,

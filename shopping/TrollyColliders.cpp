@@ -3,6 +3,7 @@
 #include "flow/GameManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "shopping/ShoppingHelpers.h"
 
 namespace errands {
@@ -18,6 +19,39 @@ void TrollyColliders::update() {
     if (letGo_ == LetGo::Pending && engine().time().frameCount() > letGoFrame_) {
         letGo_ = LetGo::None;
     }
+    // Her capsule stops at a shelf, the trolley ahead of her would not: a step or a turn that puts it into
+    // something is taken back. One taken in a tight spot may move freely until it is clear.
+    SceneObject* mother = Parent.get();
+    if (!mother || !Child || Child->parent() != mother) {
+        return;
+    }
+    if (!meetsSomething()) {
+        clearKnown_ = true;
+        clearPosition_ = mother->position();
+        clearRotation_ = mother->rotation();
+    } else if (clearKnown_) {
+        mother->setPosition(clearPosition_);
+        mother->setRotation(clearRotation_);
+    }
+}
+
+bool TrollyColliders::meetsSomething() const {
+    SceneObject& mother = *Parent;
+    auto& physics = engine().ensureSystem<PhysicsWorld>();
+    const float h = Size.y * 0.5f;
+    const Vec3 from = mother.position() + Vec3{0, h, 0};
+    // Its corners and the middles of its sides, looked for from her middle (she and the trolley are passed by).
+    for (const float x : {-0.5f, 0.5f}) {
+        for (const float z : {-0.5f, 0.0f, 0.5f}) {
+            const Vec3 to = Child->transformPoint({x * Size.x, h, z * Size.z});
+            const Vec3 way = to - from;
+            const float length = way.length();
+            if (length > 1e-3f && physics.sphereCast(from, 0.05f, way, length, &mother)) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 void TrollyColliders::onTriggerEnter(Collider& other) {
@@ -55,6 +89,7 @@ void TrollyColliders::TrollyPicker() {
     Child->setParent(&*Parent, true);
     Child->setLocalPosition(Pos);
     Child->setLocalEulerAngles(Rot);
+    clearKnown_ = false;
     OnPick.invoke();
 }
 
@@ -80,6 +115,7 @@ void TrollyColliders::describe(TypeBuilder<TrollyColliders>& t) {
         .field("Pos", &TrollyColliders::Pos)
         .field("Rot", &TrollyColliders::Rot)
         .field("PlayerHands", &TrollyColliders::PlayerHands)
+        .field("Size", &TrollyColliders::Size)
         .op("TrollyPicker", &TrollyColliders::TrollyPicker)
         .op("TrollyLeave", &TrollyColliders::TrollyLeave);
 }

@@ -33,6 +33,9 @@ public:
     Vec3 Rot; // Euler degrees
     // Whatever hangs under the hands counts as carried.
     Ref<SceneObject> PlayerHands;
+    // The trolley's own size (width, height, length about its origin on the floor): while pushed it stops at
+    // shelves and walls as she does, instead of passing into them.
+    Vec3 Size{0.7f, 1.0f, 1.0f};
 
     // Animator layer of the mother's pushing pose.
     static constexpr int kPushLayer = 1;
@@ -60,6 +63,13 @@ private:
     };
     LetGo letGo_ = LetGo::None;
     std::uint64_t letGoFrame_ = 0;
+
+    // Whether the pushed trolley now stands in something solid.
+    bool meetsSomething() const;
+    // Where she last stood with the trolley clear of everything; known once it has been clear since the take.
+    bool clearKnown_ = false;
+    Vec3 clearPosition_;
+    Quat clearRotation_;
 };
 
 } // namespace errands

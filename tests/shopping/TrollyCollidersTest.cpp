@@ -67,6 +67,33 @@ TEST_F(TrollyCollidersTest, takingSnapsTheTrolleyUnderHerAndLeavingKeepsItWhereI
     EXPECT_TRUE(errors().empty());
 }
 
+// A solid shelf across the aisle at z = 6 (its face at 5.75); the trolley pushed 1 m ahead of her, 1 m long.
+TEST_F(TrollyCollidersTest, thePushedTrolleyStopsAtAShelfAndBacksAwayFromIt) {
+    startMarket(json::array({trolley(2, json::array(), {0.8f, 1.2f, 0.8f}, 1, 0),
+                             {{"name", "Solid Shelf"},
+                              {"position", {0, 1, 6}},
+                              {"components", {{{"type", "BoxCollider"}, {"size", {6, 2, 0.5}}}}}}}));
+    ASSERT_TRUE(walkUntilShown("Canvas/TrollyPick"));
+    press("Canvas/TrollyPick");
+    float front = 0;
+    walk(
+        0, 1,
+        [&] {
+            front = std::max(front, cart().transformPoint({0, 0.5f, 0.5f}).z);
+            return false;
+        },
+        4);
+    EXPECT_LT(front, 5.75f + 0.05f) << "the trolley went into the shelf";
+    EXPECT_GT(front, 5.0f) << "it stopped short of the shelf";
+
+    // Turning away and backing off are not held back.
+    const float stoppedAt = mother().position().z;
+    walk(
+        0, -1, [] { return false; }, 1);
+    EXPECT_LT(mother().position().z, stoppedAt - 0.5f);
+    EXPECT_TRUE(errors().empty());
+}
+
 TEST_F(TrollyCollidersTest, atTheTrolleyWithGoodsInHandTheDropIsShownAndDropsTheItemPickedLast) {
     startAisle();
     ASSERT_TRUE(walkUntilShown("Canvas/TrollyPick"));

@@ -25,13 +25,28 @@ void TrollyColliders::update() {
     if (!mother || !Child || Child->parent() != mother) {
         return;
     }
+    if (clearKnown_ && meetsSomething()) {
+        // Slide: keep as much of the step as leaves it clear — all of it without the turn, then along x or z
+        // alone (the market's shelves and walls run along them) — else stay where it was clear.
+        const Vec3 step = mother->position() - clearPosition_;
+        const Vec3 tries[] = {step, {step.x, 0, 0}, {0, 0, step.z}};
+        bool slid = false;
+        mother->setRotation(clearRotation_);
+        for (const Vec3& t : tries) {
+            mother->setPosition(clearPosition_ + t);
+            if (!meetsSomething()) {
+                slid = true;
+                break;
+            }
+        }
+        if (!slid) {
+            mother->setPosition(clearPosition_);
+        }
+    }
     if (!meetsSomething()) {
         clearKnown_ = true;
         clearPosition_ = mother->position();
         clearRotation_ = mother->rotation();
-    } else if (clearKnown_) {
-        mother->setPosition(clearPosition_);
-        mother->setRotation(clearRotation_);
     }
 }
 

@@ -68,7 +68,7 @@ TEST_F(TrollyCollidersTest, takingSnapsTheTrolleyUnderHerAndLeavingKeepsItWhereI
 }
 
 // A solid shelf across the aisle at z = 6 (its face at 5.75); the trolley pushed 1 m ahead of her, 1 m long.
-TEST_F(TrollyCollidersTest, thePushedTrolleyStopsAtAShelfAndBacksAwayFromIt) {
+TEST_F(TrollyCollidersTest, thePushedTrolleyStopsAtAShelfSlidesAlongItAndBacksAway) {
     startMarket(json::array({trolley(2, json::array(), {0.8f, 1.2f, 0.8f}, 1, 0),
                              {{"name", "Solid Shelf"},
                               {"position", {0, 1, 6}},
@@ -85,6 +85,20 @@ TEST_F(TrollyCollidersTest, thePushedTrolleyStopsAtAShelfAndBacksAwayFromIt) {
         4);
     EXPECT_LT(front, 5.75f + 0.05f) << "the trolley went into the shelf";
     EXPECT_GT(front, 5.0f) << "it stopped short of the shelf";
+
+    // Pushed slantwise into it, it slides along the shelf instead of sticking.
+    const float x = mother().position().x;
+    walk(
+        1, 1,
+        [&] {
+            for (const float side : {-0.4f, 0.4f}) {
+                front = std::max(front, cart().transformPoint({side, 0.5f, 0.5f}).z);
+            }
+            return false;
+        },
+        1);
+    EXPECT_GT(mother().position().x, x + 0.5f);
+    EXPECT_LT(front, 5.75f + 0.05f) << "the trolley went into the shelf";
 
     // Turning away and backing off are not held back.
     const float stoppedAt = mother().position().z;

@@ -589,7 +589,14 @@ void Autoplay::sloppyDrive(const std::string& path, float speed, bool stop, cons
             if (stop) {
                 wanted = std::min(wanted, std::sqrt(2.0f * 2.0f * std::max(0.0f, distance - aim.stopAt)) + 0.5f);
             }
-            throttle = moving < wanted - 0.8f ? 1.0f : moving > wanted + 1.0f ? -1.0f : 0.0f;
+            // Close by and well off to the side it lies inside the turning circle: back up, wheel the other way.
+            if (std::fabs(angle) > 70 && distance < 8) {
+                wanted = -3.0f;
+                steering = -steering;
+            }
+            // A car that slows down by itself needs a push even when it is wanted to creep.
+            const float slack = std::min(0.8f, std::fabs(wanted) * 0.5f);
+            throttle = moving < wanted - slack ? 1.0f : moving > wanted + 1.0f ? -1.0f : 0.0f;
         }
         pressDelayed(throttle, steering, "Throttle", "Steering");
         frame(doing);

@@ -14,6 +14,9 @@
 namespace errands {
 
 namespace {
+// A car whose up points less upward than this lies on its side or its roof.
+constexpr float kTippedUp = 0.3f;
+
 float yawOf(const SceneObject& o) {
     const Vec3 f = o.forward();
     return std::atan2(f.x, f.z) * 57.2957795f;
@@ -69,9 +72,17 @@ void FallRescue::check() {
             continue;
         }
         Spot& spot = spots_[i];
-        if (o->position().y < fallHeight) {
+        // Tipped over, a car cannot drive on: as stuck as a fall, whatever the height.
+        const bool tipped = o->getComponent<Vehicle>() && o->up().y < kTippedUp;
+        spot.tipped = tipped ? spot.tipped + engine().time().deltaTime() : 0.0f;
+        if (tipped && spot.known && spot.tipped >= tippedSeconds && o->position().y >= fallHeight) {
+            spot.tipped = 0;
+            rescue(*o, spot, tippedMessage);
+            Log::info("\"" + o->name() + "\" lay tipped over and is back on its wheels");
+        } else if (o->position().y < fallHeight) {
             if (spot.known) {
-                rescue(*o, spot);
+                rescue(*o, spot, message);
+                Log::info("\"" + o->name() + "\" fell off the map and is back on the ground");
             } else if (!spot.warned) {
                 spot.warned = true;
                 Log::warning("FallRescue: \"" + o->name() + "\" fell before it ever stood on the ground");
@@ -84,7 +95,7 @@ void FallRescue::check() {
     }
 }
 
-void FallRescue::rescue(SceneObject& o, const Spot& spot) {
+void FallRescue::rescue(SceneObject& o, const Spot& spot, const std::string& line) {
     o.setPosition(spot.position + Vec3{0, dropHeight, 0});
     o.setRotation(Quat::angleAxis(spot.yaw, Vec3::up()));
     if (auto* body = o.getComponent<RigidBody>()) {
@@ -92,10 +103,9 @@ void FallRescue::rescue(SceneObject& o, const Spot& spot) {
         body->setAngularVelocity({});
     }
     ++rescues_;
-    Log::info("\"" + o.name() + "\" fell off the map and is back on the ground");
     if (SceneObject* n = notice.get()) {
         if (auto* label = n->getComponent<TextLabel>()) {
-            label->text = message;
+            label->text = line;
         }
         n->setActive(true);
         noticeLeft_ = noticeSeconds;
@@ -109,6 +119,8 @@ void FallRescue::describe(TypeBuilder<FallRescue>& t) {
         .field("notice", &FallRescue::notice)
         .field("message", &FallRescue::message)
         .field("noticeSeconds", &FallRescue::noticeSeconds)
+        .field("tippedSeconds", &FallRescue::tippedSeconds)
+        .field("tippedMessage", &FallRescue::tippedMessage)
         .op("Check", &FallRescue::check);
 }
 

@@ -15,6 +15,7 @@ namespace errands {
 // below it: wherever the barriers leave a gap, a fall never strands the game. Four times a second it remembers, for
 // each watched object that is live and standing on something, where it stood and which way it faced; one that sinks
 // below `fallHeight` goes back there — a car upright, at rest — and `notice` shows `message` for a few seconds.
+// A car left lying on its side or its roof for `tippedSeconds` goes back there the same way.
 class FallRescue : public Component {
 public:
     std::vector<Ref<SceneObject>> watched;
@@ -23,6 +24,9 @@ public:
     Ref<SceneObject> notice; // a TextLabel to show the message on (optional)
     std::string message = "Oops, off the map! Back where you were.";
     NonNegative noticeSeconds = 3;
+    // A car that lies on its side or its roof this long is put back on its wheels too, with this line.
+    NonNegative tippedSeconds = 2;
+    std::string tippedMessage = "The car is back on its wheels.";
 
     // Rescues every watched object that is below fallHeight now (also done each frame).
     void check();
@@ -37,11 +41,12 @@ private:
     struct Spot {
         bool known = false;
         bool warned = false;
+        float tipped = 0; // seconds a car has lain tipped over
         Vec3 position;
         float yaw = 0;
     };
     bool standing(SceneObject& o) const;
-    void rescue(SceneObject& o, const Spot& spot);
+    void rescue(SceneObject& o, const Spot& spot, const std::string& line);
 
     static constexpr float kSampleSeconds = 0.25f;
 

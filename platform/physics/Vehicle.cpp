@@ -111,7 +111,7 @@ void Vehicle::release() {
     bullet_->chassis = nullptr;
 }
 
-void Vehicle::beforePhysicsStep(float) {
+void Vehicle::beforePhysicsStep(float dt) {
     PhysicsWorld& world = engine().ensureSystem<PhysicsWorld>();
     RigidBody* body = object().getComponent<RigidBody>();
     btRigidBody* chassis = body && body->isActiveAndEnabled() ? world.bulletBody(*body) : nullptr;
@@ -154,7 +154,8 @@ void Vehicle::beforePhysicsStep(float) {
         const bool front = i < 2;
         v.setSteeringValue(front ? steer : 0.0f, i);
         v.applyEngineForce(front ? 0.0f : throttle_ * maxEngineForce, i);
-        v.setBrake(brake_ * maxBrakeForce, i);
+        // Bullet takes a wheel's brake as the most impulse it may spend in this step: a force over the step.
+        v.setBrake(brake_ * maxBrakeForce * dt, i);
     }
 }
 

@@ -23,7 +23,7 @@ class SceneObject;
 class Vehicle : public Component, public PhysicsStepListener {
 public:
     NonNegative maxEngineForce = 1500; // newtons on each rear wheel at full throttle
-    NonNegative maxBrakeForce = 100;
+    NonNegative maxBrakeForce = 1500;  // newtons on each wheel at full brake
     NonNegative maxSteeringAngle = 30; // degrees
     float frontAxle = 1.3f;
     float rearAxle = -1.3f;

@@ -9,6 +9,10 @@
 
 namespace errands {
 
+namespace {
+constexpr float kPedalUp = 0.05f;
+} // namespace
+
 Vehicle* VehicleInput::target() const {
     if (Vehicle* v = vehicle.get()) {
         return v;
@@ -39,6 +43,13 @@ void VehicleInput::update() {
         // Against the way it rolls: the brake, as hard as the pedal is pressed.
         throttle = 0;
         brake = std::fabs(pedal);
+    } else if (std::fabs(pedal) < kPedalUp) {
+        brake = coastBrake;
+    }
+    const float top = topSpeed;
+    const float limit = speed >= 0 ? top : top * 0.5f;
+    if (throttle * speed > 0 && std::fabs(speed) >= limit) {
+        throttle = 0;
     }
     v->setControls(throttle, steer_ * soften, brake);
 }
@@ -55,7 +66,9 @@ void VehicleInput::describe(TypeBuilder<VehicleInput>& t) {
         .field("steerRate", &VehicleInput::steerRate)
         .field("returnRate", &VehicleInput::returnRate)
         .field("softSpeed", &VehicleInput::softSpeed)
-        .field("brakeBelow", &VehicleInput::brakeBelow);
+        .field("brakeBelow", &VehicleInput::brakeBelow)
+        .field("coastBrake", &VehicleInput::coastBrake)
+        .field("topSpeed", &VehicleInput::topSpeed);
 }
 
 } // namespace errands

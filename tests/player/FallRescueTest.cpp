@@ -46,6 +46,26 @@ protected:
     }
 };
 
+TEST_F(FallRescueTest, ACarLeftOnItsRoofIsBackOnItsWheelsWithinThreeSeconds) {
+    frames(30); // stands on its wheels: a spot to go back to
+    SceneObject& car = object("Car");
+    const Vec3 stood = car.position();
+    car.setPositionAndRotation(stood + Vec3{2, 1.5f, 3}, Quat::angleAxis(180, {0, 0, 1}));
+    frames(60);
+    ASSERT_LT(car.up().y, 0.3f) << "the car did not stay on its roof";
+    EXPECT_EQ(component<FallRescue>("Rescue").rescues(), 0) << "put back before it had lain there long";
+    const double turned = engine.time().time();
+    while (engine.time().time() - turned < 4 && component<FallRescue>("Rescue").rescues() == 0) {
+        frames(1);
+    }
+    frames(60);
+    EXPECT_GT(car.up().y, 0.9f) << "not back on its wheels";
+    EXPECT_TRUE(onRoad(car));
+    EXPECT_LT(Vec3::distance(car.position(), stood), 1.0f);
+    EXPECT_EQ(component<FallRescue>("Rescue").rescues(), 1);
+    EXPECT_EQ(component<TextLabel>("Notice").text, component<FallRescue>("Rescue").tippedMessage);
+}
+
 TEST_F(FallRescueTest, ACarDrivenOffTheRoadEndIsBackOnItUprightWithinTwoSeconds) {
     frames(30); // settles on its wheels
     SceneObject& car = object("Car");

@@ -30,7 +30,6 @@ protected:
     float heading() { return std::atan2(car().forward().x, car().forward().z) * 57.2957795f; }
     // Hands on the wheel, full throttle until the car rolls at `speed`, then off the throttle.
     void driveUpTo(float speed) {
-        component<Vehicle>("Car").maxBrakeForce = 1500; // the family car's brakes
         component<VehicleInput>("Car").setEnabled(true);
         input().setAxis("Throttle", 1);
         for (int i = 0; i < 60 * 20 && component<Vehicle>("Car").forwardSpeed() < speed; ++i) {
@@ -121,20 +120,48 @@ TEST_F(VehicleTest, steeringIsSofterAtHigherSpeed) {
     EXPECT_GT(vehicle.steering(), 0.2f);
 }
 
-TEST_F(VehicleTest, downBrakesTheRollingCarToAStopAndThenReverses) {
+TEST_F(VehicleTest, downBrakesTheRollingCarToAStopUprightAndThenReverses) {
     loadRoad();
-    driveUpTo(10);
+    driveUpTo(13.5f);
     const float from = car().position().z;
+    float lowestUp = 1;
+    auto run = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            frames(1);
+            lowestUp = std::min(lowestUp, car().up().y);
+        }
+    };
     input().setAxis("Throttle", -1);
     int frame = 0;
     while (component<Vehicle>("Car").forwardSpeed() > 0.1f && frame < 60 * 10) {
-        frames(1);
+        run(1);
         ++frame;
     }
     EXPECT_LT(frame, 60 * 3) << "took too long to stop";
-    EXPECT_LT(car().position().z - from, 15.0f) << "stopping distance from 10 m/s";
-    frames(120);
-    EXPECT_LT(component<Vehicle>("Car").forwardSpeed(), -0.5f) << "held, down reverses once stopped";
+    EXPECT_GT(frame, 60 * 1) << "stopped as if it hit a wall";
+    EXPECT_LT(car().position().z - from, 20.0f) << "stopping distance from 13.5 m/s";
+    run(240);
+    const float reverse = component<Vehicle>("Car").forwardSpeed();
+    EXPECT_LT(reverse, -3.0f) << "held, down reverses once stopped";
+    EXPECT_GT(reverse, -7.5f) << "reverses faster than half the top speed";
+    // Up while it rolls backwards brakes it, then drives on.
+    input().setAxis("Throttle", 1);
+    run(180);
+    EXPECT_GT(component<Vehicle>("Car").forwardSpeed(), 3.0f);
+    EXPECT_GT(lowestUp, 0.9f) << "the car tipped over";
+}
+
+TEST_F(VehicleTest, theCarKeepsToItsTopSpeedAndSlowsDownWithThePedalUp) {
+    loadRoad();
+    component<VehicleInput>("Car").setEnabled(true);
+    auto& vehicle = component<Vehicle>("Car");
+    input().setAxis("Throttle", 1);
+    frames(60 * 7);
+    EXPECT_NEAR(vehicle.forwardSpeed(), 14.0f, 0.6f);
+    input().setAxis("Throttle", 0);
+    frames(60 * 2);
+    EXPECT_LT(vehicle.forwardSpeed(), 12.0f) << "rolls on as if on ice";
+    EXPECT_GT(vehicle.forwardSpeed(), 6.0f) << "stops as if braked";
 }
 
 TEST_F(VehicleTest, aKinematicChassisHoldsTheCarStillAndDrivingResumesAfter) {

@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/graphics/ParticleEffect.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +17,7 @@ std::vector<StepMarker*>& StepMarker::live() {
 StepMarker* StepMarker::current(const Engine& engine, bool route) {
     const auto& markers = live();
     for (auto it = markers.rbegin(); it != markers.rend(); ++it) {
-        if (&(*it)->engine() == &engine && (!route || (*it)->route)) {
+        if (&(*it)->engine() == &engine && (!route || (*it)->route) && (*it)->volumeLive()) {
             return *it;
         }
     }
@@ -35,6 +36,7 @@ void StepMarker::awake() {
 
 void StepMarker::onEnable() {
     live().push_back(this);
+    show(volumeLive());
 }
 
 void StepMarker::onDisable() {
@@ -42,7 +44,38 @@ void StepMarker::onDisable() {
     markers.erase(std::remove(markers.begin(), markers.end(), this), markers.end());
 }
 
+bool StepMarker::volumeLive() const {
+    const SceneObject* volume = object().parent();
+    if (!volume) {
+        return true;
+    }
+    bool any = false;
+    for (const Collider* c : volume->getComponents<Collider>()) {
+        if (c->isTrigger) {
+            any = true;
+            if (c->enabled()) {
+                return true;
+            }
+        }
+    }
+    return !any;
+}
+
+void StepMarker::show(bool on) {
+    if (on == shown_) {
+        return;
+    }
+    shown_ = on;
+    for (int i = 0; i < object().childCount(); ++i) {
+        object().child(i)->setActive(on);
+    }
+    if (auto* effect = object().getComponent<ParticleEffect>()) {
+        effect->setEnabled(on);
+    }
+}
+
 void StepMarker::update() {
+    show(volumeLive());
     time_ += engine().time().deltaTime();
     if (SceneObject* arrow = object().findChild("Arrow"); arrow && bob > 0) {
         Vec3 p = arrow->localPosition();

@@ -13,7 +13,8 @@ class Engine;
 
 // Stands on a place the player has to reach (a ring on the floor, a beam of light and a bobbing arrow above it)
 // while that place is the current step: it is a child of the step's trigger volume, so it is shown exactly while
-// the volume waits for her. The guide arrow points at the marker switched on last.
+// the volume waits for her. A volume whose trigger collider is switched off (a place done with, left standing) hides
+// its marker too. The guide arrow points at the marker switched on last.
 //
 // `about` is the thing the place is about (the handbag, the TV, the car park's bay); the scene check holds the
 // trigger volume to reaching well past it. `radius` sizes the child "Ring" (0 leaves it as built); the child
@@ -39,6 +40,10 @@ protected:
 
 private:
     static std::vector<StepMarker*>& live();
+    // False once the volume it stands in has all its trigger colliders switched off.
+    bool volumeLive() const;
+    void show(bool on);
+    bool shown_ = true;
     float time_ = 0;
     float arrowHeight_ = 0;
 };

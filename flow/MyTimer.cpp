@@ -2,6 +2,7 @@
 
 #include "flow/GameManager.h"
 #include "flow/PlayerPrefsManager.h"
+#include "platform/animation/CutscenePlayer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
@@ -32,7 +33,8 @@ void MyTimer::onEnable() {
 }
 
 void MyTimer::update() {
-    if (!counting_) {
+    // While a cutscene shows, the player cannot act: the errand's clock waits with her.
+    if (!counting_ || CutscenePlayer::anyShowing(engine())) {
         return;
     }
     textCount -= engine().time().deltaTime();

@@ -16,10 +16,8 @@ FullScreenAdCap::FullScreenAdCap(Engine& engine) : engine_(engine) {
 }
 
 std::optional<std::string> FullScreenAdCap::refusal() const {
-    for (const CutscenePlayer* player : engine_.findComponents<CutscenePlayer>()) {
-        if (player->isActiveAndEnabled() && player->camera && player->isPlaying() && !player->isHolding()) {
-            return "a cutscene is playing";
-        }
+    if (CutscenePlayer::anyShowing(engine_)) {
+        return "a cutscene is playing";
     }
     if (lastShown_) {
         const double since = engine_.time().unscaledTime() - *lastShown_;

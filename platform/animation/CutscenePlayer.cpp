@@ -8,6 +8,15 @@
 
 namespace errands {
 
+bool CutscenePlayer::anyShowing(const Engine& engine) {
+    for (const CutscenePlayer* player : engine.findComponents<CutscenePlayer>()) {
+        if (player->isActiveAndEnabled() && player->camera && player->isPlaying() && !player->isHolding()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void CutscenePlayer::describe(TypeBuilder<CutscenePlayer>& t) {
     t.field("cutscene", &CutscenePlayer::cutscene)
         .field("playOnStart", &CutscenePlayer::playOnStart)

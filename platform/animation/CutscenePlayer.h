@@ -45,6 +45,8 @@ public:
     bool isPlaying() const { return playing_; }
     bool isHolding() const { return holding_; }
     const Asset<CutsceneAsset>& current() const { return current_; }
+    // Whether a cutscene holds the screen: one that moves a camera is playing and not holding its last frame.
+    static bool anyShowing(const Engine& engine);
 
     static void describe(TypeBuilder<CutscenePlayer>& t);
 

@@ -575,8 +575,8 @@ void HudRenderer::drawToggle(const Item& item, const Toggle& toggle, bool hovere
         if (extent.x > textWidth) {
             size *= textWidth / extent.x;
         }
-        list->AddText(font, size, ImVec2(textX, item.y + (item.height - size) / 2), colorU32(Color{}, item.alpha),
-                      toggle.label.c_str());
+        list->AddText(font, size, ImVec2(textX, item.y + (item.height - size) / 2),
+                      colorU32(toggle.labelColor, item.alpha), toggle.label.c_str());
     }
     if (live && pressedAndReleasedOn(&toggle, hovered)) {
         Ref<Toggle> target(const_cast<Toggle*>(&toggle));

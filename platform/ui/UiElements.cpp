@@ -47,6 +47,7 @@ void Toggle::describe(TypeBuilder<Toggle>& t) {
         .field("onValueChanged", &Toggle::onValueChanged)
         .field("label", &Toggle::label)
         .field("rect", &Toggle::rect)
+        .field("labelColor", &Toggle::labelColor)
         .op("SetIsOn", &Toggle::setIsOn);
 }
 

@@ -25,6 +25,7 @@ protected:
                 {"name", name},
                 {"active", false},
                 {"position", {at.x, at.y, at.z}},
+                {"components", {{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {4, 2, 4}}}}},
                 {"children",
                  {{{"name", "Marker"},
                    {"components", {marker}},
@@ -74,6 +75,26 @@ TEST_F(GuideArrowTest, itPointsAtTheMarkerSwitchedOnLastFromAboveHerAndHidesWith
     frames(1);
     EXPECT_FALSE(shown());
     EXPECT_EQ(component<GuideArrow>("Guide").currentTarget(), nullptr);
+}
+
+TEST_F(GuideArrowTest, aPlaceDoneWithButLeftStandingHidesItsMarkerAndTheArrowLeavesIt) {
+    object("North").setActive(true);
+    object("West").setActive(true);
+    frames(1);
+    EXPECT_NEAR(pointing(), -90, 0.5f);
+
+    // The west place is done: its volume stops listening, the object stays.
+    object("West").getComponent<BoxCollider>()->setEnabled(false);
+    frames(1);
+    EXPECT_FALSE(object("West/Marker/Ring").activeSelf());
+    EXPECT_FALSE(object("West/Marker/Arrow").activeSelf());
+    EXPECT_NEAR(pointing(), 0, 0.5f) << "still pointing at a place done with";
+
+    // Live again, it shows again.
+    object("West").getComponent<BoxCollider>()->setEnabled(true);
+    frames(1);
+    EXPECT_TRUE(object("West/Marker/Ring").activeSelf());
+    EXPECT_NEAR(pointing(), -90, 0.5f);
 }
 
 TEST_F(GuideArrowTest, inTheCarItFloatsOverTheCarAndPointsAtTheRouteFirst) {

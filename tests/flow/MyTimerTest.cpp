@@ -11,8 +11,12 @@ class MyTimerTest : public GameplayFixture {
 protected:
     static constexpr Color kGreen{0.2f, 0.8f, 0.2f, 1};
 
-    void loadWithTimer(const std::vector<float>& levelTimes, int activity, bool withController = true) {
+    void loadWithTimer(const std::vector<float>& levelTimes, int activity, bool withController = true,
+                       const nlohmann::json& extra = nlohmann::json::array()) {
         auto scene = withController ? gameplayScene() : nlohmann::json{{"objects", nlohmann::json::array()}};
+        for (const auto& o : extra) {
+            scene["objects"].push_back(o);
+        }
         scene["objects"].push_back({{"name", "Timer"},
                                     {"components",
                                      {{{"type", "TextLabel"}, {"text", "--"}, {"color", {0.2, 0.8, 0.2, 1}}},
@@ -53,6 +57,31 @@ TEST_F(MyTimerTest, theCurrentActivitysTimeCountsDownFromItsFirstFrame) {
     frames(1, 0.2f); // 89.4 left
     EXPECT_EQ(text(), "1:29");
     EXPECT_EQ(timer().level, 3);
+}
+
+// A 2 s cutscene with its own camera from the first frame, and a card fade without one (it does not stop play).
+TEST_F(MyTimerTest, theClockWaitsWhileACutsceneHoldsTheScreen) {
+    std::vector<float> times(10, 30);
+    loadWithTimer(
+        times, 3, true,
+        nlohmann::json::array(
+            {{{"name", "Cut Cam"}, {"components", {{{"type", "Camera"}, {"enabled", false}}}}},
+             {{"name", "Opening"},
+              {"components",
+               {{{"type", "CutscenePlayer"},
+                 {"camera", "Cut Cam"},
+                 {"playOnStart", true},
+                 {"cutscene", {{"duration", 2}, {"onEnd", "stop"}, {"tracks", nlohmann::json::array()}}}}}}},
+             {{"name", "Card Fade"},
+              {"components",
+               {{{"type", "CutscenePlayer"},
+                 {"playOnStart", true},
+                 {"cutscene", {{"duration", 5}, {"onEnd", "hold"}, {"tracks", nlohmann::json::array()}}}}}}}}));
+    frames(60);
+    EXPECT_FLOAT_EQ(timer().textCount, 30) << "the clock ran during the cutscene";
+    frames(90); // the cutscene ends at 2 s
+    EXPECT_LT(timer().textCount, 29.6f);
+    EXPECT_GT(timer().textCount, 28.9f);
 }
 
 TEST_F(MyTimerTest, theLabelTurnsRedJustBelowTenSecondsAndStaysRed) {

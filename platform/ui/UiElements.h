@@ -49,7 +49,7 @@ public:
     SceneEvent onValueChanged;
     std::string label;
     UiRect rect;
-    Color labelColor{1, 1, 1, 1}; // dark on a light panel
+    Color labelColor{1, 1, 1, 1}; // set it dark on a light card
 
     // Sets the value; onValueChanged runs when it changes.
     void setIsOn(bool on);

@@ -75,9 +75,14 @@ void FollowCamera::place(float blend) {
                 wantLift = lift;
             }
         }
+        // Hemmed in closer than minDistance on every line, it looks straight down from as high as it can.
+        if (clearest >= 0 && clearest < std::min<float>(minDistance, reach)) {
+            wantLift = kMaxLift;
+        }
         lift_ = lift_ < 0 ? wantLift : lift_ + (wantLift - lift_) * std::max(blend, 0.1f);
         const Vec3 dir = lifted(lift_);
-        const float allowed = std::max(clearAlong(dir), std::min<float>(minDistance, reach));
+        // Never past what is in the way: a camera inside a wall shows nothing but the wall.
+        const float allowed = clearAlong(dir);
         // In at once when something is in the way, back out at the follow speed (or at once).
         const float from = distance_ < 0 ? allowed : distance_;
         distance_ = allowed < from ? allowed : from + (allowed - from) * blend;

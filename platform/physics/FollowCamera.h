@@ -30,7 +30,8 @@ public:
     NonNegative followYaw = 0;
     // Radius of the swept sphere that keeps walls out of the view; 0 leaves the camera on its offset.
     NonNegative clearance = 0;
-    // Never closer to the look point than this, pulled in or not.
+    // Pulled in closer than this on every line out, the camera looks down on her from as high as it rises
+    // instead; it never stands past a wall to keep this distance.
     NonNegative minDistance = 1;
 
     // Puts the object on its spot at once (also done whenever the component is enabled).

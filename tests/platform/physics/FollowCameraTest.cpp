@@ -101,5 +101,28 @@ TEST_F(FollowCameraTest, aWallBetweenTheCameraAndHerPullsTheCameraInFrontOfItAnd
     EXPECT_TRUE(nearlyEqual(eye().position(), object("Mother").position() + Vec3{0, 4, -8}, 0.05f));
 }
 
+TEST_F(FollowCameraTest, hemmedInByAWallAndARoofTheCameraStaysOnHerSideOfThem) {
+    // Under a porch roof, with a wall 0.6 m behind her: every line out is blocked nearer than the minimum distance
+    // (the roof's underside at 2.4 m, the wall's face at z = 2.4).
+    loadStreet(
+        R"({"name": "Wall", "position": [2, 5, 2.2], "components": [{"type": "BoxCollider", "size": [20, 10, 0.4]}]},
+        {"name": "Roof", "position": [2, 2.6, 3], "components": [{"type": "BoxCollider", "size": [20, 0.4, 20]}]},
+        {"name": "Eye", "components": [{"type": "Camera"},
+        {"type": "FollowCamera", "target": "Mother", "offset": [0, 4, -8], "lookHeight": 1.2, "followSpeed": 3,
+         "clearance": 0.3, "minDistance": 1.2}]})");
+    for (int i = 0; i < 120; ++i) {
+        frames(1);
+        // It keeps its clearance: nearer, its near plane cuts into the wall or the roof.
+        EXPECT_GT(eye().position().z, 2.4f + 0.25f) << "in or past the wall on frame " << i;
+        EXPECT_LT(eye().position().y, 2.4f - 0.25f) << "in or above the roof on frame " << i;
+    }
+    const Vec3 look = object("Mother").position() + Vec3{0, 1.2f, 0};
+    EXPECT_GT(eye().position().y, look.y) << "not looking down on her";
+    auto& physics = engine.ensureSystem<PhysicsWorld>();
+    const Vec3 toHer = look - eye().position();
+    const auto hit = physics.raycast(eye().position(), toHer, toHer.length());
+    EXPECT_TRUE(!hit || &hit->collider->object() == &object("Mother")) << "something hides her";
+}
+
 } // namespace
 } // namespace errands::testing

@@ -24,25 +24,22 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// An engine with the game's types and build list, keeping its progress in memory.
-bool prepareGame(benchmark::State& state, Engine& engine, std::string& first) {
+// An engine ready for a game: the game's types, its build list (`first` its first scene) and the autoplay's script,
+// or nothing (the benchmark is skipped, saying why).
+std::optional<nlohmann::json> prepareGame(benchmark::State& state, Engine& engine, std::string& first) {
     registerGameTypes(TypeRegistry::global());
     if (!engine.scenes().loadBuildList(engine.assets().root() / "scenes" / "build.json") ||
         engine.scenes().names().empty()) {
         state.SkipWithError("no build list");
-        return false;
+        return std::nullopt;
     }
     first = engine.scenes().names().front();
-    return true;
-}
-
-std::optional<nlohmann::json> script(benchmark::State& state, Engine& engine) {
     std::string error;
-    auto s = Autoplay::loadScript(engine.assets().root() / "autoplay.json", error);
-    if (!s) {
+    auto script = Autoplay::loadScript(engine.assets().root() / "autoplay.json", error);
+    if (!script) {
         state.SkipWithError(error.c_str());
     }
-    return s;
+    return script;
 }
 
 // The front end and all ten errands, headless. One iteration is one whole game. With the argument 1 the network
@@ -55,8 +52,8 @@ void Autoplay_Full(benchmark::State& state) {
     for (auto _ : state) {
         Engine engine;
         std::string first;
-        auto s = script(state, engine);
-        if (!s || !prepareGame(state, engine, first)) {
+        auto s = prepareGame(state, engine, first);
+        if (!s) {
             break;
         }
         if (state.range(0) != 0) {
@@ -109,8 +106,8 @@ void Autoplay_WindowErrands(benchmark::State& state) {
     for (auto _ : state) {
         Engine engine;
         std::string first;
-        auto s = script(state, engine);
-        if (!s || !prepareGame(state, engine, first)) {
+        auto s = prepareGame(state, engine, first);
+        if (!s) {
             break;
         }
         Window window(engine);

@@ -2,8 +2,11 @@
 #include "platform/core/Log.h"
 
 #include "platform/core/SceneObject.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/VehicleInput.h"
+
+#include <cmath>
 
 namespace errands {
 
@@ -61,9 +64,43 @@ void CarTrigger::Exit() {
     DummyPlayer->setActive(false);
     ExitBtn->object().setActive(false);
     Partical->setActive(true);
-    Player->setPositionAndRotation(PlayerPosition->position(), PlayerPosition->rotation());
+    Vec3 position;
+    Quat rotation;
+    exitSpot(position, rotation);
+    Player->setPositionAndRotation(position, rotation);
     carBody().isKinematic = true;
     startTask("Wait", Wait());
+}
+
+void CarTrigger::exitSpot(Vec3& position, Quat& rotation) const {
+    position = PlayerPosition->position();
+    rotation = PlayerPosition->rotation();
+    const Vec3 local = car->inverseTransformPoint(position);
+    // Her middle's height above the spot, and her radius with a little room.
+    constexpr float kMiddle = 0.9f;
+    constexpr float kRoom = 0.35f;
+    auto& physics = engine().ensureSystem<PhysicsWorld>();
+    const Vec3 centre = car->position();
+    auto free = [&](Vec3 spot) {
+        const Vec3 from{centre.x, spot.y + kMiddle, centre.z};
+        const Vec3 to = spot + Vec3{0, kMiddle, 0};
+        const Vec3 way = to - from;
+        const float length = way.length();
+        return length < 1e-3f || !physics.sphereCast(from, kRoom, way, length + kRoom, &*car);
+    };
+    const Vec3 tries[] = {local, {-local.x, local.y, local.z}, {0, local.y, -std::fabs(local.x) - 2.5f}};
+    for (const Vec3& t : tries) {
+        const Vec3 spot = car->transformPoint(t);
+        if (free(spot)) {
+            if (&t != &tries[0]) {
+                // Facing away from the car, as at the door.
+                const Vec3 away = spot - centre;
+                rotation = Quat::angleAxis(std::atan2(away.x, away.z) * 57.2957795f, Vec3::up());
+            }
+            position = spot;
+            return;
+        }
+    }
 }
 
 // Neither set of controls is shown for the gap, so a held stick does not carry over into the other mode.

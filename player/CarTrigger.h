@@ -41,6 +41,9 @@ protected:
     void onTriggerLeave(Collider& other) override;
 
 private:
+    // Where she steps out and which way she faces: at PlayerPosition unless a wall or a building is there (the car
+    // parked against it), else the same spot on the other side, else behind the car.
+    void exitSpot(Vec3& position, Quat& rotation) const;
     Task WaitEnter();
     Task WaitExit();
     Task Wait();

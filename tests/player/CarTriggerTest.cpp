@@ -21,7 +21,7 @@ class CarTriggerTest : public EngineFixture {
 protected:
     CarTriggerTest() { registerPlayerTypes(TypeRegistry::global()); }
 
-    void loadStreet() {
+    void loadStreet(const json& extra = json::array()) {
         auto button = [](const std::string& name, const std::string& op) {
             return json{{"name", name},
                         {"active", false},
@@ -78,6 +78,9 @@ protected:
                          {"components",
                           {{{"type", "SphereCollider"}, {"radius", 0.3}},
                            {{"type", "RigidBody"}, {"isKinematic", true}, {"useGravity", false}}}}}}}};
+        for (const auto& o : extra) {
+            scene["objects"].push_back(o);
+        }
         addScene("Street", scene.dump());
         loadNow("Street");
         ASSERT_TRUE(errors().empty()) << errors().front();
@@ -177,6 +180,42 @@ TEST_F(CarTriggerTest, enteringAndLeavingSwitchViewsAndControlsWithAHalfSecondGa
 
     // She is back on her feet beside the car, so the enter button is offered again.
     EXPECT_TRUE(shown("Hud/Enter"));
+    EXPECT_TRUE(errors().empty());
+}
+
+// Parked with a wall along the driver's side (put up while she drives), she gets out on the other side, facing
+// away from the car; with walls on both sides, behind it.
+TEST_F(CarTriggerTest, gettingOutBesideAWallPutsHerOnTheOtherSideOrBehindTheCar) {
+    auto wall = [](const std::string& name, float x) {
+        return json{{"name", name},
+                    {"active", false},
+                    {"position", {x, 1, 0}},
+                    {"components", {{{"type", "BoxCollider"}, {"size", {0.3, 2, 8}}}}}};
+    };
+    loadStreet(json::array({wall("Left Wall", 2.5f), wall("Right Wall", 5.5f)}));
+    ASSERT_TRUE(walkUpToTheCar());
+    ASSERT_TRUE(input().clickButton("Hud/Enter"));
+    frames(60);
+    object("Left Wall").setActive(true);
+    frames(2);
+    ASSERT_TRUE(input().clickButton("Hud/Exit"));
+    frames(2);
+    const Vec3 out = object("Mother").position();
+    EXPECT_NEAR(out.x, 4 + 1.7f, 0.1f) << "not at the door's spot on the car's free side";
+    EXPECT_GT(object("Mother").forward().x, 0.9f) << "not facing away from the car";
+
+    // Back in from the driver's side, and out again with both sides walled.
+    object("Mother").setPosition(object("Car/ExitSpot").position() + Vec3{0.3f, 0, 0});
+    object("Left Wall").setActive(false);
+    frames(5);
+    ASSERT_TRUE(input().clickButton("Hud/Enter"));
+    frames(60);
+    object("Left Wall").setActive(true);
+    object("Right Wall").setActive(true);
+    frames(2);
+    ASSERT_TRUE(input().clickButton("Hud/Exit"));
+    frames(2);
+    EXPECT_LT(object("Mother").position().z, -2.0f) << "not behind the car";
     EXPECT_TRUE(errors().empty());
 }
 

@@ -8,8 +8,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace errands {
 
@@ -25,6 +28,23 @@ std::optional<int> number(const char* text) {
         return std::nullopt;
     }
     return static_cast<int>(v);
+}
+
+// " Mean 71 fps, slowest 5 % of frames 58 fps." (the slowest 5 % at their fastest), or nothing for a short run.
+std::string frameRates(std::vector<float> times) {
+    if (times.size() < 20) {
+        return {};
+    }
+    double sum = 0;
+    for (const float t : times) {
+        sum += t;
+    }
+    std::sort(times.begin(), times.end());
+    const float slow = times[times.size() - times.size() / 20];
+    char text[96];
+    std::snprintf(text, sizeof text, " Mean %.0f fps, slowest 5 %% of frames %.0f fps.",
+                  sum > 0 ? static_cast<double>(times.size()) / sum : 0.0, slow > 0 ? 1.0 / slow : 0.0);
+    return text;
 }
 
 } // namespace
@@ -137,6 +157,7 @@ std::optional<int> WindowedRun::run(Engine& engine, const std::string& firstScen
     auto last = Clock::now();
     int counted = 0;
     bool counting = !screenshotWhen;
+    std::vector<float> frameTimes; // real seconds between frames, for the closing line
     bool shot = false;
     bool failed = false;
     // One frame: false when the run is to end (the player quit, the frames are done).
@@ -148,6 +169,9 @@ std::optional<int> WindowedRun::run(Engine& engine, const std::string& firstScen
         const auto now = Clock::now();
         const float real = std::chrono::duration<float>(now - last).count();
         last = now;
+        if (engine.time().frameCount() > 0) {
+            frameTimes.push_back(real);
+        }
         // A long stall (a dragged window, a debugger) is not game time.
         const float dt = wanted > 0 ? wanted : fixedRate ? 1.0f / 60.0f : std::clamp(real, 0.0f, 0.1f);
         engine.step(dt);
@@ -184,7 +208,7 @@ std::optional<int> WindowedRun::run(Engine& engine, const std::string& firstScen
         return 1;
     }
     Log::info("Ran " + std::to_string(engine.time().frameCount()) + " frames in a window; last scene \"" +
-              engine.activeScene() + "\".");
+              engine.activeScene() + "\"." + frameRates(frameTimes));
     return code;
 }
 

@@ -7,6 +7,7 @@
 #include "player/CharacterSelection.h"
 #include "player/FallRescue.h"
 #include "player/ParticleDestroyer.h"
+#include "player/Footsteps.h"
 #include "player/Rotator.h"
 #include "player/ThirdPersonCharacter.h"
 #include "player/Trails.h"
@@ -22,6 +23,7 @@ void registerPlayerTypes(TypeRegistry& registry) {
     registry.add<opencloseslide>("opencloseslide");
     registry.add<AnimatedSprites>("AnimatedSprites");
     registry.add<Trails>("Trails");
+    registry.add<Footsteps>("Footsteps");
     registry.add<Rotator>("Rotator");
     registry.add<ParticleDestroyer>("ParticleDestroyer");
     registry.add<ThirdPersonCharacter>("ThirdPersonCharacter");

@@ -33,6 +33,17 @@ float ThirdPersonCharacter::moveSpeed() const {
     return running ? runSpeed : walkSpeed;
 }
 
+void ThirdPersonCharacter::updateAnimator(Animator& animator, float dt) {
+    CharacterController::updateAnimator(animator, dt);
+    if (!animator.hasParameter("Carrying")) {
+        return;
+    }
+    const SceneObject* hand = object().findChild("Hand");
+    const bool holding = hand && hand->childCount() > 0;
+    const bool bothHands = animator.layerCount() > kUpperHandLayer && animator.getLayerWeight(kUpperHandLayer) > 0;
+    animator.setBool("Carrying", holding && !bothHands);
+}
+
 void ThirdPersonCharacter::describe(TypeBuilder<ThirdPersonCharacter>& t) {
     t.base<CharacterController>()
         .field("runSpeed", &ThirdPersonCharacter::runSpeed)

@@ -27,6 +27,9 @@ public:
 
 protected:
     float moveSpeed() const override;
+    // Also "Carrying" (when the animator has it): something hangs on the "Hand" child while the hands' upper-body
+    // pose is off, so she holds it in one hand.
+    void updateAnimator(Animator& animator, float dt) override;
 
 private:
     Animator& requireAnimator() const;

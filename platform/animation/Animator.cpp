@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 namespace errands {
 
@@ -93,6 +94,12 @@ void Animator::describe(TypeBuilder<Animator>& t) {
     t.field("controller", &Animator::controller_).op("Play", &Animator::playOp);
 }
 
+void JointAttachment::describe(TypeBuilder<JointAttachment>& t) {
+    t.field("joint", &JointAttachment::joint)
+        .field("offset", &JointAttachment::offset)
+        .field("rotation", &JointAttachment::rotation);
+}
+
 void Animator::awake() {
     if (bound_.get() != controller_.get() || layers_.empty()) {
         bind();
@@ -106,6 +113,7 @@ void Animator::setController(Asset<AnimatorController> controller) {
 
 void Animator::bind() {
     ++generation_;
+    rigBound_ = false;
     bound_ = controller_;
     values_.clear();
     layers_.clear();
@@ -253,11 +261,199 @@ void Animator::update() {
     const std::uint64_t generation = generation_;
     for (std::size_t i = 0; i < layers_.size(); ++i) {
         takeTransition(i);
-        advance(i, dt);
+        advance(i, dt * rate(i));
         // A clip event may have replaced the controller or switched the animator off.
         if (generation_ != generation || !isActiveAndEnabled()) {
             return;
         }
+    }
+    pose();
+}
+
+double Animator::rate(std::size_t layer) const {
+    const auto& state = bound_->layers[layer].states[static_cast<std::size_t>(layers_[layer].state)];
+    if (state.speedParameter < 0) {
+        return 1;
+    }
+    const float v = std::abs(values_[static_cast<std::size_t>(state.speedParameter)].floatValue);
+    return state.duration * static_cast<double>(v / state.perCycle);
+}
+
+// ---------------------------------------------------------------- posing
+
+void Animator::bindRig() {
+    rigBound_ = true;
+    joints_.clear();
+    motionSlots_.clear();
+    trackJoints_.clear();
+    attachments_.clear();
+    const AnimatorController* c = bound_.get();
+    if (!c) {
+        return;
+    }
+    // Every object below, breadth first, leaving out what another animator poses.
+    std::vector<SceneObject*> below;
+    std::deque<SceneObject*> open{&object()};
+    while (!open.empty()) {
+        SceneObject* o = open.front();
+        open.pop_front();
+        if (o != &object()) {
+            if (o->getComponent<Animator>()) {
+                continue;
+            }
+            below.push_back(o);
+        }
+        for (int i = 0; i < o->childCount(); ++i) {
+            open.push_back(o->child(i));
+        }
+    }
+    auto jointIndex = [&](const std::string& name) {
+        for (std::size_t i = 0; i < joints_.size(); ++i) {
+            if (joints_[i].name == name) {
+                return static_cast<int>(i);
+            }
+        }
+        for (SceneObject* o : below) {
+            if (o->name() == name) {
+                joints_.push_back({name, Ref<SceneObject>(o), o->localRotation(), o->localPosition(), {}, {}});
+                return static_cast<int>(joints_.size() - 1);
+            }
+        }
+        return -1;
+    };
+    for (const auto& l : c->layers) {
+        auto& slots = motionSlots_.emplace_back();
+        for (const auto& st : l.states) {
+            slots.push_back(trackJoints_.size());
+            for (const auto& m : st.motions) {
+                auto& tracks = trackJoints_.emplace_back();
+                for (const auto& t : m.clip->joints) {
+                    tracks.push_back(jointIndex(t.joint));
+                }
+            }
+        }
+    }
+    for (SceneObject* o : below) {
+        for (JointAttachment* a : o->getComponents<JointAttachment>()) {
+            attachments_.push_back({Ref<JointAttachment>(a), jointIndex(a->joint)});
+        }
+    }
+}
+
+SceneObject* Animator::joint(std::string_view name) {
+    if (!rigBound_) {
+        bindRig();
+    }
+    for (const auto& j : joints_) {
+        if (j.name == name) {
+            return j.object.get();
+        }
+    }
+    return nullptr;
+}
+
+void Animator::pose() {
+    if (!rigBound_) {
+        bindRig();
+    }
+    const std::size_t n = joints_.size();
+    for (auto& j : joints_) {
+        j.rotation = j.restRotation;
+        j.position = j.restPosition;
+    }
+    for (auto& v : scratchRotation_) {
+        v.resize(n);
+    }
+    for (auto& v : scratchPosition_) {
+        v.resize(n);
+    }
+    touched_.assign(n, 0);
+    for (std::size_t li = 0; li < layers_.size() && n > 0; ++li) {
+        const LayerState& ls = layers_[li];
+        const auto si = static_cast<std::size_t>(ls.state);
+        const auto& state = bound_->layers[li].states[si];
+        if (state.motions.empty() || ls.weight <= 0) {
+            continue;
+        }
+        // Seconds into the state's pass; each clip repeats at its own pace within it, holding its end pose
+        // where the state ends.
+        double st = ls.elapsed;
+        if (state.loop && state.duration > 0) {
+            st -= std::floor(st / state.duration) * state.duration;
+        } else if (!state.loop) {
+            st = std::min(st, state.duration);
+        }
+        // The two motions around the blend parameter and how far between them.
+        std::size_t a = 0;
+        std::size_t b = 0;
+        float w = 0;
+        if (state.motions.size() > 1 && state.blendParameter >= 0) {
+            const float v = values_[static_cast<std::size_t>(state.blendParameter)].floatValue;
+            const auto& ms = state.motions;
+            if (v >= ms.back().at) {
+                a = b = ms.size() - 1;
+            } else if (v > ms.front().at) {
+                while (a + 1 < ms.size() && ms[a + 1].at <= v) {
+                    ++a;
+                }
+                b = a + 1;
+                w = (v - ms[a].at) / (ms[b].at - ms[a].at);
+            }
+        }
+        std::fill(touched_.begin(), touched_.end(), 0);
+        const std::size_t which[2] = {a, b};
+        for (int k = 0; k < 2; ++k) {
+            for (std::size_t j = 0; j < n; ++j) {
+                scratchRotation_[k][j] = joints_[j].rotation;
+                scratchPosition_[k][j] = joints_[j].position;
+            }
+            const auto& motion = state.motions[which[k]];
+            const auto& tracks = trackJoints_[motionSlots_[li][si] + which[k]];
+            const double cd = motion.clip->duration;
+            double ct = st - std::floor(st / cd) * cd;
+            if (ct <= 0 && st > 0) {
+                ct = cd;
+            }
+            const auto t = static_cast<float>(ct);
+            for (std::size_t ti = 0; ti < tracks.size(); ++ti) {
+                if (tracks[ti] < 0) {
+                    continue;
+                }
+                const auto j = static_cast<std::size_t>(tracks[ti]);
+                const auto& track = motion.clip->joints[ti];
+                touched_[j] = 1;
+                if (!track.rotation.empty()) {
+                    scratchRotation_[k][j] = AnimationClip::rotationAt(track, t);
+                }
+                if (!track.offset.empty()) {
+                    scratchPosition_[k][j] = joints_[j].restPosition + AnimationClip::offsetAt(track, t);
+                }
+            }
+        }
+        for (std::size_t j = 0; j < n; ++j) {
+            if (!touched_[j]) {
+                continue;
+            }
+            const Quat target = slerpRotation(scratchRotation_[0][j], scratchRotation_[1][j], w);
+            const Vec3 at = scratchPosition_[0][j] + (scratchPosition_[1][j] - scratchPosition_[0][j]) * w;
+            joints_[j].rotation = slerpRotation(joints_[j].rotation, target, ls.weight);
+            joints_[j].position = joints_[j].position + (at - joints_[j].position) * ls.weight;
+        }
+    }
+    for (auto& j : joints_) {
+        if (SceneObject* o = j.object.get()) {
+            o->setLocalRotation(j.rotation);
+            o->setLocalPosition(j.position);
+        }
+    }
+    for (const auto& [ref, index] : attachments_) {
+        JointAttachment* a = ref.get();
+        const SceneObject* target = index >= 0 ? joints_[static_cast<std::size_t>(index)].object.get() : nullptr;
+        if (!a || !a->enabled() || !target) {
+            continue;
+        }
+        const Quat q = target->rotation();
+        a->object().setPositionAndRotation(target->position() + q * a->offset, q * Quat::fromEuler(a->rotation));
     }
 }
 

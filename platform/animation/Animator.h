@@ -5,16 +5,23 @@
 #include "platform/core/Component.h"
 #include "platform/core/TypeRegistry.h"
 
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace errands {
 
-// Runs an AnimatorController on its object, headless: per layer the current state and its clip time, advanced
-// by the frame's scaled time; a window can later pose the object from currentState/normalizedTime.
+// Runs an AnimatorController on its object: per layer the current state and its clip time, advanced by the
+// frame's scaled time, and the joints its clips name posed from them (also headless, so what hangs on a joint is
+// where the figure's hand is). Joints are the objects of those names below the animator's object, found when it
+// first poses; the subtree of an object with an animator of its own is that animator's. A joint no clip of the
+// current states moves keeps its rest pose; JointAttachments below the object follow their joints after posing.
 //
 // Each frame, per layer: at most one transition is taken (transitions from "any" state first, then those of the
 // current state, in file order; an "any" transition never re-enters the state it leads to), then the clip time
@@ -24,6 +31,9 @@ namespace errands {
 // request: parameter values, layer weights and play() calls made meanwhile are lost, not queued. Enabling it
 // again resumes from where it stood. On an inactive object an enabled animator keeps parameter values but
 // does not advance.
+class JointAttachment;
+class SceneObject;
+
 class Animator : public Component {
 public:
     // Parameters. An unknown name (or one of the other kind) logs a warning naming it and the object, and does
@@ -53,6 +63,9 @@ public:
     void setController(Asset<AnimatorController> controller);
     const Asset<AnimatorController>& controller() const { return controller_; }
 
+    // The joint of that name this animator poses (nullptr when its clips name none such below the object).
+    SceneObject* joint(std::string_view name);
+
     static void describe(TypeBuilder<Animator>& t);
 
 protected:
@@ -72,7 +85,20 @@ private:
         std::uint64_t entries = 0; // counts state changes, so a clip event that changes state is noticed
     };
 
+    struct Joint {
+        std::string name;
+        Ref<SceneObject> object;
+        Quat restRotation;
+        Vec3 restPosition;
+        Quat rotation; // this frame's pose
+        Vec3 position;
+    };
+
     void bind();
+    void bindRig();
+    void pose();
+    // How fast the layer's state runs (its "speed" parameter over its cycle, else 1).
+    double rate(std::size_t layer) const;
     void enter(std::size_t layer, int state);
     void takeTransition(std::size_t layer);
     // Moves the clip time on, firing the events passed; stops early when an event changes the animator.
@@ -89,6 +115,27 @@ private:
     std::vector<ParameterValue> values_;
     std::vector<LayerState> layers_;
     std::uint64_t generation_ = 0; // counts controller changes
+
+    bool rigBound_ = false;
+    std::vector<Joint> joints_;
+    // Per layer and state, the first of its motions' slots; per slot, each track's joint (-1: none such).
+    std::vector<std::vector<std::size_t>> motionSlots_;
+    std::vector<std::vector<int>> trackJoints_;
+    std::vector<std::pair<Ref<JointAttachment>, int>> attachments_; // and the joint each follows
+    std::vector<Quat> scratchRotation_[2];
+    std::vector<Vec3> scratchPosition_[2];
+    std::vector<char> touched_;
+};
+
+// Keeps its object on a joint of the animator above it (the "Hand" on the figure's right hand), at an offset in
+// the joint's frame; moved each frame right after the animator poses. Without such a joint it stays where it is.
+class JointAttachment : public Component {
+public:
+    std::string joint;
+    Vec3 offset;
+    Vec3 rotation; // Euler degrees in the joint's frame
+
+    static void describe(TypeBuilder<JointAttachment>& t);
 };
 
 } // namespace errands

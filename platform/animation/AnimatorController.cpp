@@ -4,6 +4,7 @@
 #include "platform/core/AssetReader.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace errands {
 
@@ -38,14 +39,95 @@ EventArg readEventArg(const AssetReader& r) {
     r.fail("a clip event's argument is a bool, a number or a string, got " + jsonKind(j));
 }
 
-AnimatorController::State readState(const AssetReader& r) {
-    r.expectObject({"name", "duration", "loop", "events"});
+// A clip by name (from the engine's assets, or beside the controller's own file) or inline.
+Asset<AnimationClip> readClip(const AssetReader& r) {
+    LoadContext& ctx = r.context();
+    if (r.json().is_object()) {
+        return Asset<AnimationClip>("<inline>", AnimationClip::read(r.json(), ctx));
+    }
+    const std::string name = r.string();
+    std::string error;
+    if (ctx.hasEngine()) {
+        Asset<AnimationClip> clip = assetsOf(ctx.engine()).find<AnimationClip>(name, &error);
+        if (!clip) {
+            r.fail(error);
+        }
+        return clip;
+    }
+    // A controller read from assets/animators/<name>.json finds its clips in assets/clips.
+    const std::filesystem::path file = std::filesystem::path(ctx.file()).parent_path().parent_path() /
+                                       AssetLoader<AnimationClip>::folder /
+                                       (name + AssetLoader<AnimationClip>::extension);
+    if (!std::filesystem::exists(file)) {
+        r.fail(std::string("no ") + AssetLoader<AnimationClip>::kind + " \"" + name + "\" (looked for " +
+               file.string() + ")");
+    }
+    auto data = AssetLoader<AnimationClip>::load(file, error);
+    if (!data) {
+        r.fail(error);
+    }
+    return Asset<AnimationClip>(name, data);
+}
+
+int requireFloatParameter(const AnimatorController& c, const AssetReader& r) {
+    const std::string name = r.string();
+    const int p = c.findParameter(name);
+    if (p < 0) {
+        r.fail("unknown parameter \"" + name + "\"");
+    }
+    if (c.parameters[static_cast<std::size_t>(p)].kind != AnimatorController::ParameterKind::Float) {
+        r.fail("\"" + name + "\" is a bool parameter; a blend or speed follows a float parameter");
+    }
+    return p;
+}
+
+void readMotions(const AnimatorController& c, const AssetReader& r, AnimatorController::State& s) {
+    if (r.has("clip") && r.has("blend")) {
+        r.fail("a state plays a \"clip\" or a \"blend\", not both");
+    }
+    if (r.has("clip")) {
+        s.motions.push_back({0, readClip(r.at("clip"))});
+    }
+    if (r.has("blend")) {
+        AssetReader b = r.at("blend");
+        b.expectObject({"parameter", "motions"});
+        s.blendParameter = requireFloatParameter(c, b.at("parameter"));
+        AssetReader motions = b.at("motions");
+        motions.expectArray();
+        if (motions.size() < 2) {
+            motions.fail("a blend needs at least two motions");
+        }
+        for (std::size_t i = 0; i < motions.size(); ++i) {
+            AssetReader m = motions.at(i);
+            m.expectObject({"at", "clip"});
+            AnimatorController::Motion motion{static_cast<float>(m.number("at")), readClip(m.at("clip"))};
+            if (!s.motions.empty() && motion.at <= s.motions.back().at) {
+                m.at("at").fail("motions go in increasing \"at\"");
+            }
+            s.motions.push_back(std::move(motion));
+        }
+    }
+    if (r.has("speed")) {
+        AssetReader sp = r.at("speed");
+        sp.expectObject({"parameter", "perCycle"});
+        s.speedParameter = requireFloatParameter(c, sp.at("parameter"));
+        s.perCycle = static_cast<float>(sp.number("perCycle"));
+        if (s.perCycle <= 0) {
+            sp.at("perCycle").fail("\"perCycle\" must be positive");
+        }
+    }
+}
+
+AnimatorController::State readState(const AnimatorController& c, const AssetReader& r) {
+    r.expectObject({"name", "duration", "loop", "events", "clip", "blend", "speed"});
     AnimatorController::State s;
     s.name = r.string("name");
     if (s.name.empty() || s.name == kAnyStateName) {
         r.at("name").fail(inQuotes(s.name) + " cannot name a state");
     }
-    s.duration = r.number("duration", 0);
+    readMotions(c, r, s);
+    // A state with one clip lasts as long as it unless told otherwise.
+    s.duration = r.number("duration", s.motions.size() == 1 ? s.motions[0].clip->duration : 0.0);
     s.loop = r.boolean("loop", false);
     if (s.duration < 0 || (s.loop && s.duration <= 0)) {
         (r.has("duration") ? r.at("duration") : r)
@@ -131,7 +213,7 @@ AnimatorController::Layer readLayer(const AnimatorController& c, const AssetRead
         states.fail("a layer needs at least one state");
     }
     for (std::size_t i = 0; i < states.size(); ++i) {
-        AnimatorController::State s = readState(states.at(i));
+        AnimatorController::State s = readState(c, states.at(i));
         if (layer.findState(s.name) >= 0) {
             states.at(i).at("name").fail("a second state named " + inQuotes(s.name));
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/animation/AnimationClip.h"
 #include "platform/core/AssetLibrary.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -18,13 +19,22 @@ namespace errands {
 //   {"parameters": {"Open": false, "Speed": 0.0},            // bool or float, by the default's JSON type
 //    "layers": [{"name": "Base", "weight": 1, "default": "Closed",
 //                "states": [{"name": "Closed"},
-//                           {"name": "Opening", "duration": 1.5, "loop": false,
-//                            "events": [{"time": 1.5, "op": "Opened"}, {"time": 0.2, "op": "Play", "arg": "x"}]}],
+//                           {"name": "Opening", "duration": 1.5, "loop": false, "clip": "DoorOpen",
+//                            "events": [{"time": 1.5, "op": "Opened"}, {"time": 0.2, "op": "Play", "arg": "x"}]},
+//                           {"name": "Walk", "duration": 1, "loop": true, "speed": {"parameter": "Speed",
+//                           "perCycle": 1.8},
+//                            "blend": {"parameter": "Speed", "motions": [{"at": 0, "clip": "Idle"},
+//                                                                         {"at": 2.5, "clip": "Walk"}]}}],
 //                "transitions": [{"from": "Closed", "to": "Opening", "when": {"Open": true}},
 //                                {"from": "Opening", "to": "Closed", "atEnd": true, "when": {"Open": false}},
 //                                {"from": "any", "to": "Closed", "when": {"Reset": true}}]}]}
 // A controller with a single layer may leave out "layers" and give "default", "states" and "transitions" at the
 // top. "default" is the layer's first state unless given; layer weights default to 1 for layer 0 and 0 above.
+// A state's "clip" (an asset of assets/clips, or inline) poses the joints from the state's start, repeating at the
+// clip's own pace and holding its end pose when the state ends (a state lasts as long as its one clip unless it
+// says otherwise); a "blend" mixes clips by a float parameter between the two motions around its value. "speed" makes
+// the state's time run with a float parameter: one pass of `duration` per `perCycle` of it (metres per walk cycle, so
+// the feet keep to the ground), standing still at 0. Layers above 0 override only the joints their clips move.
 class AnimatorController {
 public:
     enum class ParameterKind { Bool, Float };
@@ -40,11 +50,19 @@ public:
         std::string op;
         EventArg arg; // none, bool, int, float or string
     };
+    struct Motion {
+        float at = 0; // the blend parameter's value where this clip plays alone
+        Asset<AnimationClip> clip;
+    };
     struct State {
         std::string name;
         double duration = 0; // seconds
         bool loop = false;
         std::vector<ClipEvent> events; // sorted by time
+        std::vector<Motion> motions;   // none, one clip, or a blend in increasing `at`
+        int blendParameter = -1;       // a float parameter, for two or more motions
+        int speedParameter = -1;       // a float parameter scaling the state's time, or -1
+        float perCycle = 1;
     };
     struct Condition {
         std::size_t parameter = 0; // a bool parameter

@@ -1,15 +1,67 @@
 #include "platform/graphics/Renderers.h"
 
+#include "platform/core/SceneObject.h"
+
 namespace errands {
+
+Color MeshRenderer::drawColor() const {
+    if (sharedMaterial) {
+        return sharedMaterial->color;
+    }
+    if (part == FigurePart::None) {
+        return color;
+    }
+    if (!figureLooked_) {
+        figureLooked_ = true;
+        for (SceneObject* o = object().parent(); o; o = o->parent()) {
+            if (auto* r = o->getComponent<SkinnedMeshRenderer>()) {
+                figure_ = Ref<SkinnedMeshRenderer>(r);
+                break;
+            }
+        }
+    }
+    const SkinnedMeshRenderer* figure = figure_.get();
+    const Color* c = figure ? figure->colorFor(part) : nullptr;
+    return c ? *c : color;
+}
+
+const Color* SkinnedMeshRenderer::colorFor(FigurePart part) const {
+    const Color* c = nullptr;
+    switch (part) {
+    case FigurePart::None:
+        return nullptr;
+    case FigurePart::Outfit:
+        return sharedMaterial ? &sharedMaterial->color : nullptr;
+    case FigurePart::Skin:
+        c = &skin;
+        break;
+    case FigurePart::Hair:
+        c = &hair;
+        break;
+    case FigurePart::Legs:
+        c = &legs;
+        break;
+    case FigurePart::Shoes:
+        c = &shoes;
+        break;
+    }
+    return c->a > 0 ? c : nullptr;
+}
 
 void MeshRenderer::describe(TypeBuilder<MeshRenderer>& t) {
     t.field("shape", &MeshRenderer::shape)
         .field("color", &MeshRenderer::color)
-        .field("sharedMaterial", &MeshRenderer::sharedMaterial);
+        .field("sharedMaterial", &MeshRenderer::sharedMaterial)
+        .field("part", &MeshRenderer::part);
 }
 
 void SkinnedMeshRenderer::describe(TypeBuilder<SkinnedMeshRenderer>& t) {
-    t.field("mesh", &SkinnedMeshRenderer::mesh).field("sharedMaterial", &SkinnedMeshRenderer::sharedMaterial);
+    t.field("mesh", &SkinnedMeshRenderer::mesh)
+        .field("sharedMaterial", &SkinnedMeshRenderer::sharedMaterial)
+        .field("skin", &SkinnedMeshRenderer::skin)
+        .field("hair", &SkinnedMeshRenderer::hair)
+        .field("legs", &SkinnedMeshRenderer::legs)
+        .field("shoes", &SkinnedMeshRenderer::shoes);
 }
 
 void SpriteRenderer::describe(TypeBuilder<SpriteRenderer>& t) {
@@ -23,6 +75,12 @@ void registerRendererTypes(TypeRegistry& registry) {
                                               {"cylinder", MeshShape::Cylinder},
                                               {"capsule", MeshShape::Capsule},
                                               {"plane", MeshShape::Plane}});
+    registry.addEnum<FigurePart>("FigurePart", {{"none", FigurePart::None},
+                                                {"outfit", FigurePart::Outfit},
+                                                {"skin", FigurePart::Skin},
+                                                {"hair", FigurePart::Hair},
+                                                {"legs", FigurePart::Legs},
+                                                {"shoes", FigurePart::Shoes}});
     registry.add<MeshRenderer>("MeshRenderer");
     registry.add<SkinnedMeshRenderer>("SkinnedMeshRenderer");
     registry.add<SpriteRenderer>("SpriteRenderer");

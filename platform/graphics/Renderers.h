@@ -3,6 +3,7 @@
 #include "platform/core/AssetLibrary.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/Ref.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/graphics/Material.h"
 
@@ -14,24 +15,46 @@ namespace errands {
 
 enum class MeshShape { Box, Sphere, Cylinder, Capsule, Plane };
 
+// Which of a figure's colours a shape of the figure wears.
+enum class FigurePart { None, Outfit, Skin, Hair, Legs, Shoes };
+
+class SkinnedMeshRenderer;
+
 // A simple shape the size of its object's scale (unit box, sphere of diameter 1, ...), so the town can be
-// built from primitives. Drawn with its material's colour when it has one, else with `color`.
+// built from primitives. Drawn with its material's colour when it has one; else, as a part of a figure, in that
+// colour of the SkinnedMeshRenderer on the nearest object above it that has one (when it gives that colour);
+// else with `color`.
 class MeshRenderer : public Component {
 public:
     MeshShape shape = MeshShape::Box;
     Color color;
     Asset<Material> sharedMaterial;
+    FigurePart part = FigurePart::None;
 
-    Color drawColor() const { return sharedMaterial ? sharedMaterial->color : color; }
+    Color drawColor() const;
     static void describe(TypeBuilder<MeshRenderer>& t);
+
+private:
+    // The figure's renderer, looked up on the first draw.
+    mutable Ref<SkinnedMeshRenderer> figure_;
+    mutable bool figureLooked_ = false;
 };
 
-// Stands in for an animated character model: the model's name and the material it is drawn with,
-// which code may swap (a highlight, another outfit).
+// An animated character model: the model's name and the material it is drawn with, which code may swap (a
+// highlight, another outfit). Over a jointed figure (an object with children) it dresses the figure's parts: the
+// material is the outfit, and skin, hair, legs and shoes colours given here replace the parts' own (a colour left
+// out, alpha 0, keeps them). Alone it is drawn as a simple stand-in figure.
 class SkinnedMeshRenderer : public Component {
 public:
     std::string mesh;
     Asset<Material> sharedMaterial;
+    Color skin{0, 0, 0, 0};
+    Color hair{0, 0, 0, 0};
+    Color legs{0, 0, 0, 0};
+    Color shoes{0, 0, 0, 0};
+
+    // The colour for a part, or nullptr when this renderer leaves it to the part.
+    const Color* colorFor(FigurePart part) const;
     static void describe(TypeBuilder<SkinnedMeshRenderer>& t);
 };
 

@@ -18,6 +18,7 @@ void registerPlatformTypes(TypeRegistry& registry) {
     registry.add<Camera>("Camera");
     registry.add<FollowCamera>("FollowCamera");
     registry.add<Animator>("Animator");
+    registry.add<JointAttachment>("JointAttachment");
     registry.add<CutscenePlayer>("CutscenePlayer");
     registry.add<AudioSource>("AudioSource");
     registry.add<ParticleEffect>("ParticleEffect");

@@ -148,6 +148,8 @@ void CharacterController::updateAnimator(Animator& animator, float dt) {
     legPhase_ = std::fmod(legPhase_ + horizontalSpeed * dt / kStrideLength, 1.0f);
 
     setParameter(animator, "Forward", forwardAmount_);
+    // Metres per second over the ground: the walk and run clips step at this pace, so the feet keep to the ground.
+    setParameter(animator, "Speed", horizontalSpeed);
     setParameter(animator, "Turn", turnAmount_);
     setParameter(animator, "Crouch", isCrouching());
     setParameter(animator, "OnGround", grounded_);

@@ -582,9 +582,10 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
         }
     }
 
-    // A character model stands on its origin: body, head, and a nose so its facing reads at a glance.
+    // A character model stands on its origin: body, head, and a nose so its facing reads at a glance. Over a
+    // jointed figure the figure's own parts are drawn instead.
     for (const SkinnedMeshRenderer* r : engine.findComponents<SkinnedMeshRenderer>()) {
-        if (!r->isActiveAndEnabled()) {
+        if (!r->isActiveAndEnabled() || r->object().childCount() > 0) {
             continue;
         }
         const SceneObject& o = r->object();

@@ -1,0 +1,156 @@
+#include "support/EngineFixture.h"
+
+#include "platform/animation/AnimationClip.h"
+#include "platform/animation/Animator.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/input/Input.h"
+#include "player/PlayerTypes.h"
+#include "player/ThirdPersonCharacter.h"
+
+#include <cmath>
+#include <functional>
+
+namespace errands::testing {
+namespace {
+
+// The mother from her prefab on a floor: her jointed figure as her animator's clips pose it.
+class FigureTest : public EngineFixture {
+protected:
+    FigureTest() { registerPlayerTypes(TypeRegistry::global()); }
+
+    void SetUp() override {
+        addScene("Town", R"({"objects": [
+            {"name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [100, 1, 100]}]},
+            {"prefab": "Mother", "name": "Mother"}]})");
+        loadNow("Town");
+        ASSERT_TRUE(errors().empty()) << errors().front();
+        frames(10);
+    }
+    Animator& animator() { return component<Animator>("Mother"); }
+    SceneObject& joint(const std::string& name) {
+        SceneObject* j = animator().joint(name);
+        if (!j) {
+            throw std::runtime_error("no joint " + name);
+        }
+        return *j;
+    }
+    // The rotation the named clip gives the joint at that share of its length.
+    Quat clipRotation(const std::string& clip, const std::string& jointName, float share) {
+        std::string error;
+        const Asset<AnimationClip> c = engine.assets().find<AnimationClip>(clip, &error);
+        if (!c) {
+            throw std::runtime_error(error);
+        }
+        for (const auto& track : c->joints) {
+            if (track.joint == jointName) {
+                return AnimationClip::rotationAt(track, share * c->duration);
+            }
+        }
+        throw std::runtime_error("clip " + clip + " does not move " + jointName);
+    }
+    Input& input() { return engine.ensureSystem<Input>(); }
+    void holdSomething() {
+        SceneObject& box = engine.createObject("Box");
+        box.setParent(object("Mother").findChild("Hand"), false);
+    }
+};
+
+TEST_F(FigureTest, eachStateOfHerAnimatorPlaysItsClipOnHerJoints) {
+    struct Case {
+        const char* what;
+        std::function<void(FigureTest&)> start;
+        int layer;
+        const char* state;
+        const char* clip;
+        const char* joint;
+    };
+    const Case cases[] = {
+        {"picking up", [](FigureTest& t) { t.animator().setBool("Pick", true); }, 0, "Picking", "Pick", "Spine"},
+        {"putting down", [](FigureTest& t) { t.animator().setBool("Drop", true); }, 0, "Dropping", "Drop",
+         "RightUpperLeg"},
+        {"pushing the trolley", [](FigureTest& t) { t.animator().setLayerWeight(1, 1); }, 1, "Push", "Push",
+         "LeftUpperArm"},
+        {"carrying with both hands", [](FigureTest& t) { t.component<ThirdPersonCharacter>("Mother").UpperHandOn(); },
+         2, "HandsUp", "CarryBoth", "RightLowerArm"},
+        {"carrying in one hand", [](FigureTest& t) { t.holdSomething(); }, 3, "Hold", "HoldOne", "RightLowerArm"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        c.start(*this);
+        frames(54);
+        ASSERT_EQ(animator().currentState(c.layer), c.state);
+        const float inState = animator().normalizedTime(c.layer);
+        ASSERT_GT(inState, 0.0f);
+        // Each of these states lasts as long as its clip.
+        const Quat expected = clipRotation(c.clip, c.joint, inState - std::floor(inState));
+        EXPECT_TRUE(nearlyEqual(joint(c.joint).localRotation(), expected, 1.0f))
+            << "at " << inState << " of the state: " << joint(c.joint).localEulerAngles().x << ", "
+            << joint(c.joint).localEulerAngles().z;
+    }
+}
+
+TEST_F(FigureTest, walkingAndRunningSwingHerLegsInStepWithTheGround) {
+    // The thigh's swing over a second of walking, and the footfalls heard.
+    auto swing = [&](int frameCount) {
+        float lo = 360, hi = -360;
+        input().setAxis("Vertical", 1);
+        for (int i = 0; i < frameCount; ++i) {
+            frames(1);
+            float x = joint("RightUpperLeg").localEulerAngles().x;
+            x = x > 180 ? x - 360 : x;
+            lo = std::min(lo, x);
+            hi = std::max(hi, x);
+        }
+        input().setAxis("Vertical", 0);
+        return hi - lo;
+    };
+    EXPECT_GT(swing(60), 45.0f);
+    EXPECT_EQ(animator().currentState(), "Locomotion");
+    EXPECT_NEAR(animator().getFloat("Speed"), 2.5f, 0.2f);
+    // Feet keep to the ground: the walk cycle passes 1.6 m under her, so a second at 2.5 m/s is ~1.6 cycles.
+    const float before = animator().normalizedTime();
+    input().setAxis("Vertical", 1);
+    frames(60);
+    EXPECT_NEAR(animator().normalizedTime() - before, 2.5f / 1.6f, 0.15f);
+    // Standing still she stops stepping.
+    input().setAxis("Vertical", 0);
+    frames(30);
+    const float stood = animator().normalizedTime();
+    frames(30);
+    EXPECT_NEAR(animator().normalizedTime(), stood, 1e-3f);
+}
+
+TEST_F(FigureTest, theHandFollowsHerRightHandAndCarriesWhatHangsOnIt) {
+    SceneObject& hand = *object("Mother").findChild("Hand");
+    auto onTheJoint = [&] {
+        const SceneObject& j = joint("RightHand");
+        return j.position() + j.rotation() * Vec3{0, -0.12f, 0.04f};
+    };
+    EXPECT_TRUE(nearlyEqual(hand.position(), onTheJoint(), 1e-3f));
+    const float hanging = hand.position().y;
+    holdSomething();
+    component<ThirdPersonCharacter>("Mother").UpperHandOn();
+    frames(5);
+    EXPECT_TRUE(nearlyEqual(hand.position(), onTheJoint(), 1e-3f));
+    EXPECT_GT(hand.position().y, hanging + 0.15f) << "both hands carry in front of her";
+    EXPECT_TRUE(nearlyEqual(engine.findPath("Mother/Hand/Box")->position(), hand.position(), 1e-3f));
+}
+
+TEST_F(FigureTest, eachFootfallOfTheWalkAndTheRunPlaysItsStep) {
+    AudioSource& feet = component<AudioSource>("Mother");
+    EXPECT_FALSE(feet.isPlaying());
+    input().setAxis("Vertical", 1);
+    frames(30);
+    EXPECT_TRUE(feet.isPlaying());
+    EXPECT_EQ(feet.clip.name(), "step-walk");
+    component<ThirdPersonCharacter>("Mother").Run(true);
+    frames(30);
+    EXPECT_EQ(feet.clip.name(), "step-run");
+    input().setAxis("Vertical", 0);
+    frames(60);
+    EXPECT_FALSE(feet.isPlaying()) << "no steps while she stands";
+}
+
+} // namespace
+} // namespace errands::testing

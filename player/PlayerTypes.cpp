@@ -3,6 +3,7 @@
 #include "player/AnimatedSprites.h"
 #include "player/BallMsgPnalEvents.h"
 #include "player/BallPurchase.h"
+#include "player/CarLook.h"
 #include "player/CarTrigger.h"
 #include "player/CharacterSelection.h"
 #include "player/FallRescue.h"
@@ -27,6 +28,7 @@ void registerPlayerTypes(TypeRegistry& registry) {
     registry.add<Rotator>("Rotator");
     registry.add<ParticleDestroyer>("ParticleDestroyer");
     registry.add<ThirdPersonCharacter>("ThirdPersonCharacter");
+    registry.add<CarLook>("CarLook");
     registry.add<CarTrigger>("CarTrigger");
     registry.add<FallRescue>("FallRescue");
     registry.add<CharacterSelection>("CharacterSelection");

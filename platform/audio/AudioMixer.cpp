@@ -103,7 +103,7 @@ void AudioMixer::render(std::int16_t* out, std::size_t frames) {
                 }
                 sum[c] += (a + (b - a) * frac) * p.voice.volume;
             }
-            p.cursor += static_cast<double>(clip.sampleRate()) / sampleRate_;
+            p.cursor += static_cast<double>(clip.sampleRate()) * p.voice.pitch / sampleRate_;
             if (p.cursor >= static_cast<double>(count)) {
                 if (p.voice.loop) {
                     p.cursor = std::fmod(p.cursor, static_cast<double>(count));

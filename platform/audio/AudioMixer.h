@@ -21,6 +21,7 @@ public:
         std::uint64_t generation = 0; // changes on every play(), so a replay starts over
         Asset<AudioClip> clip;
         float volume = 1;
+        float pitch = 1; // playback rate: 2 plays an octave up, in half the time
         bool loop = false;
         double startSeconds = 0; // where a voice new to the mixer begins
     };

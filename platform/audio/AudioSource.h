@@ -22,6 +22,9 @@ public:
     std::string group = kEffectsGroup;
     static constexpr const char* kEffectsGroup = "effects";
     static constexpr const char* kMusicGroup = "music";
+    // Playback rate, 0.25..4 (an engine note rising with speed); the source's own clock runs at 1, so a one-shot
+    // played faster counts as playing for its full length.
+    float pitch = 1;
     // Starts the clip whenever the source becomes live.
     bool playOnAwake = true;
 

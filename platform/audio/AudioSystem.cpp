@@ -85,6 +85,7 @@ void AudioSystem::publish() {
         v.generation = s->generation_;
         v.clip = s->clip;
         v.volume = std::clamp(s->volume, 0.0f, 1.0f) * groupVolume(s->group);
+        v.pitch = std::clamp(s->pitch, 0.25f, 4.0f);
         v.loop = s->loop;
         v.startSeconds = s->elapsed();
         voices.push_back(std::move(v));

@@ -64,6 +64,13 @@ void SkinnedMeshRenderer::describe(TypeBuilder<SkinnedMeshRenderer>& t) {
         .field("shoes", &SkinnedMeshRenderer::shoes);
 }
 
+void ShadowDisc::describe(TypeBuilder<ShadowDisc>& t) {
+    t.field("radius", &ShadowDisc::radius)
+        .field("length", &ShadowDisc::length)
+        .field("drop", &ShadowDisc::drop)
+        .field("darkness", &ShadowDisc::darkness);
+}
+
 void SpriteRenderer::describe(TypeBuilder<SpriteRenderer>& t) {
     t.field("sprite", &SpriteRenderer::sprite).field("color", &SpriteRenderer::color);
 }
@@ -84,6 +91,7 @@ void registerRendererTypes(TypeRegistry& registry) {
     registry.add<MeshRenderer>("MeshRenderer");
     registry.add<SkinnedMeshRenderer>("SkinnedMeshRenderer");
     registry.add<SpriteRenderer>("SpriteRenderer");
+    registry.add<ShadowDisc>("ShadowDisc");
 }
 
 } // namespace errands

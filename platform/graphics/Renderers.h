@@ -66,6 +66,18 @@ public:
     static void describe(TypeBuilder<SpriteRenderer>& t);
 };
 
+// A soft round shadow on the ground under its object: a dark disc `radius` across (and `length` along the
+// object's facing, for a car), `drop` metres below the object's origin, turning with the object's heading.
+class ShadowDisc : public Component {
+public:
+    float radius = 0.35f;
+    float length = 0; // 0: as long as it is wide
+    float drop = 0;
+    float darkness = 0.45f; // 0..1
+
+    static void describe(TypeBuilder<ShadowDisc>& t);
+};
+
 // Registers the renderers and the shape names ("box", "sphere", "cylinder", "capsule", "plane").
 void registerRendererTypes(TypeRegistry& registry);
 

@@ -209,24 +209,84 @@ uniform mat4 uViewProjection;
 uniform mat4 uModel;
 uniform mat3 uNormal;
 out vec3 vNormal;
+out vec3 vWorld;
 void main() {
     vNormal = uNormal * aNormal;
-    gl_Position = uViewProjection * (uModel * vec4(aPosition, 1.0));
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    gl_Position = uViewProjection * world;
 }
 )";
 
 const char* kFragmentShader = ERRANDS_GLSL_VERSION R"(
 in vec3 vNormal;
+in vec3 vWorld;
+uniform vec3 uEye;
 uniform vec4 uColor;
 uniform vec3 uToSun;
 uniform float uLit;
+uniform vec3 uFogColor;
+uniform vec2 uFog; // where the haze starts and where it is thickest, in metres from the eye
 out vec4 fragColor;
 void main() {
     vec3 n = normalize(vNormal);
     float sun = max(dot(n, uToSun), 0.0);
     float sky = 0.5 + 0.5 * n.y;
     float light = mix(1.0, 0.28 + 0.1 * sky + 0.65 * sun, uLit);
-    fragColor = vec4(uColor.rgb * light, uColor.a);
+    // Per pixel: the ground is one huge quad, whose corners are far from what the camera looks at.
+    float haze = 0.85 * smoothstep(uFog.x, uFog.y, distance(vWorld, uEye)) * uLit;
+    fragColor = vec4(mix(uColor.rgb * light, uFogColor, haze), uColor.a);
+}
+)";
+
+// The sky behind everything: from the haze at the horizon up to a deeper blue, by the height of each pixel's view
+// ray, drawn on a full-screen triangle pair at the far plane.
+const char* kSkyVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+uniform vec3 uForward;
+uniform vec3 uRight; // scaled to the screen's half width at unit distance
+uniform vec3 uUp;
+out vec3 vRay;
+void main() {
+    vec2 p = aPosition.xy * 2.0;
+    vRay = uForward + p.x * uRight + p.y * uUp;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragmentShader = R"(#version 330 core
+in vec3 vRay;
+uniform vec3 uHorizon;
+uniform vec3 uZenith;
+out vec4 fragColor;
+void main() {
+    float up = normalize(vRay).y;
+    fragColor = vec4(mix(uHorizon, uZenith, pow(clamp(up, 0.0, 1.0), 0.6)), 1.0);
+}
+)";
+
+// A soft dark disc on the ground: the plane mesh, dark at its centre and fading out to its rim.
+const char* kShadowVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uViewProjection;
+uniform mat4 uModel;
+out vec2 vLocal;
+void main() {
+    vLocal = aPosition.xz * 2.0;
+    gl_Position = uViewProjection * (uModel * vec4(aPosition, 1.0));
+}
+)";
+
+const char* kShadowFragmentShader = R"(#version 330 core
+in vec2 vLocal;
+uniform float uDarkness;
+out vec4 fragColor;
+void main() {
+    float r = length(vLocal);
+    if (r > 1.0) {
+        discard;
+    }
+    fragColor = vec4(0.0, 0.0, 0.0, uDarkness * (1.0 - smoothstep(0.35, 1.0, r)));
 }
 )";
 
@@ -246,30 +306,44 @@ layout(location = 9) in vec4 iColor;
 layout(location = 10) in float iLit;
 uniform mat4 uViewProjection;
 out vec3 vNormal;
+out vec3 vWorld;
 out vec4 vColor;
 out float vLit;
 void main() {
     vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
     vColor = iColor;
     vLit = iLit;
-    gl_Position = uViewProjection * (mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0));
+    vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    gl_Position = uViewProjection * world;
 }
 )";
 
 const char* kInstancedFragmentShader = ERRANDS_GLSL_VERSION R"(
 in vec3 vNormal;
+in vec3 vWorld;
 in vec4 vColor;
 in float vLit;
 uniform vec3 uToSun;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
 out vec4 fragColor;
 void main() {
     vec3 n = normalize(vNormal);
     float sun = max(dot(n, uToSun), 0.0);
     float sky = 0.5 + 0.5 * n.y;
     float light = mix(1.0, 0.28 + 0.1 * sky + 0.65 * sun, vLit);
-    fragColor = vec4(vColor.rgb * light, vColor.a);
+    float haze = 0.85 * smoothstep(uFog.x, uFog.y, distance(vWorld, uEye)) * vLit;
+    fragColor = vec4(mix(vColor.rgb * light, uFogColor, haze), vColor.a);
 }
 )";
+
+// Beyond the haze's start distances fade into the horizon's colour.
+constexpr Color kHorizonColor{0.72f, 0.82f, 0.9f, 1};
+constexpr Color kZenithColor{0.24f, 0.45f, 0.72f, 1};
+constexpr float kFogStart = 45;
+constexpr float kFogEnd = 280;
 
 enum class MeshKind { Box, Sphere, Cylinder, Plane, Quad, Count };
 
@@ -306,11 +380,22 @@ struct SceneRenderer::Gl {
     };
     GLuint program = 0;
     GLuint instancedProgram = 0;
-    GLint uInstancedViewProjection = -1, uInstancedToSun = -1;
+    GLint uInstancedViewProjection = -1, uInstancedToSun = -1, uInstancedEye = -1, uInstancedFogColor = -1,
+          uInstancedFog = -1;
     GLuint instanceVbo = 0;
     std::vector<Instance> instances;
     std::vector<std::size_t> batchOrder;
     GLint uViewProjection = -1, uModel = -1, uNormal = -1, uColor = -1, uToSun = -1, uLit = -1;
+    GLint uEye = -1, uFogColor = -1, uFog = -1;
+    GLuint skyProgram = 0;
+    GLint uSkyForward = -1, uSkyRight = -1, uSkyUp = -1, uSkyHorizon = -1, uSkyZenith = -1;
+    GLuint shadowProgram = 0;
+    GLint uShadowViewProjection = -1, uShadowModel = -1, uShadowDarkness = -1;
+    struct Shadow {
+        Mat4 model;
+        float darkness;
+    };
+    std::vector<Shadow> shadows;
     std::array<Mesh, static_cast<std::size_t>(MeshKind::Count)> meshes{};
     std::vector<DrawItem> opaque;
     std::vector<DrawItem> transparent;
@@ -410,9 +495,25 @@ struct SceneRenderer::Gl {
         instancedProgram = link(kInstancedVertexShader, kInstancedFragmentShader);
         uInstancedViewProjection = glGetUniformLocation(instancedProgram, "uViewProjection");
         uInstancedToSun = glGetUniformLocation(instancedProgram, "uToSun");
+        uInstancedEye = glGetUniformLocation(instancedProgram, "uEye");
+        uInstancedFogColor = glGetUniformLocation(instancedProgram, "uFogColor");
+        uInstancedFog = glGetUniformLocation(instancedProgram, "uFog");
         glGenBuffers(1, &instanceVbo);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         glBufferData(GL_ARRAY_BUFFER, sizeof(Instance), nullptr, GL_STREAM_DRAW);
+        uEye = glGetUniformLocation(program, "uEye");
+        uFogColor = glGetUniformLocation(program, "uFogColor");
+        uFog = glGetUniformLocation(program, "uFog");
+        skyProgram = link(kSkyVertexShader, kSkyFragmentShader);
+        uSkyForward = glGetUniformLocation(skyProgram, "uForward");
+        uSkyRight = glGetUniformLocation(skyProgram, "uRight");
+        uSkyUp = glGetUniformLocation(skyProgram, "uUp");
+        uSkyHorizon = glGetUniformLocation(skyProgram, "uHorizon");
+        uSkyZenith = glGetUniformLocation(skyProgram, "uZenith");
+        shadowProgram = link(kShadowVertexShader, kShadowFragmentShader);
+        uShadowViewProjection = glGetUniformLocation(shadowProgram, "uViewProjection");
+        uShadowModel = glGetUniformLocation(shadowProgram, "uModel");
+        uShadowDarkness = glGetUniformLocation(shadowProgram, "uDarkness");
         uViewProjection = glGetUniformLocation(program, "uViewProjection");
         uModel = glGetUniformLocation(program, "uModel");
         uNormal = glGetUniformLocation(program, "uNormal");
@@ -439,11 +540,13 @@ struct SceneRenderer::Gl {
         glDeleteBuffers(1, &instanceVbo);
         glDeleteProgram(program);
         glDeleteProgram(instancedProgram);
+        glDeleteProgram(skyProgram);
+        glDeleteProgram(shadowProgram);
     }
 
     // The opaque items, one instanced call per mesh and facing, each kind in the order the items came; returns the
     // number of calls.
-    int renderOpaque(const Mat4& viewProjection, Vec3 toSun) {
+    int renderOpaque(const Mat4& viewProjection, Vec3 toSun, Vec3 eye, float fogStart, float fogEnd) {
         if (opaque.empty()) {
             return 0;
         }
@@ -470,6 +573,9 @@ struct SceneRenderer::Gl {
         glUseProgram(instancedProgram);
         glUniformMatrix4fv(uInstancedViewProjection, 1, GL_FALSE, viewProjection.m.data());
         glUniform3f(uInstancedToSun, toSun.x, toSun.y, toSun.z);
+        glUniform3f(uInstancedEye, eye.x, eye.y, eye.z);
+        glUniform3f(uInstancedFogColor, kHorizonColor.r, kHorizonColor.g, kHorizonColor.b);
+        glUniform2f(uInstancedFog, fogStart, fogEnd);
         int calls = 0;
         for (std::size_t begin = 0; begin < batchOrder.size();) {
             std::size_t end = begin + 1;
@@ -640,6 +746,22 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
         }
     }
 
+    // Shadow discs lie flat under their objects, turned with their heading only.
+    gl.shadows.clear();
+    for (const ShadowDisc* d : engine.findComponents<ShadowDisc>()) {
+        if (!d->isActiveAndEnabled()) {
+            continue;
+        }
+        const SceneObject& o = d->object();
+        Vec3 f = o.forward();
+        f.y = 0;
+        const Quat heading = f.length() > 1e-4f ? Quat::lookRotation(f.normalized()) : Quat::identity();
+        const float r = std::max(d->radius, 0.0f);
+        const float l = d->length > 0 ? d->length : 2 * r;
+        const Vec3 at = o.position() + Vec3{0, 0.03f - d->drop, 0};
+        gl.shadows.push_back({trs(at, heading, {2 * r, 1, l}), std::clamp(d->darkness, 0.0f, 1.0f)});
+    }
+
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     const Mat4 view = viewMatrix(eye, look);
     const Mat4 viewProjection = perspective(fov, aspect, nearClip, farClip) * view;
@@ -652,21 +774,66 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
     gl.frontIsCounterClockwise = false;
     glFrontFace(GL_CW);
     glDisable(GL_SCISSOR_TEST);
+    // The sky first, without depth, so everything drawn after stands in front of it.
+    {
+        const float tanY = std::tan(fov * kPi / 360.0f);
+        const Vec3 f = look * Vec3::forward();
+        const Vec3 r = look * Vec3::right() * (tanY * aspect);
+        const Vec3 u = look * Vec3::up() * tanY;
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(gl.skyProgram);
+        glUniform3f(gl.uSkyForward, f.x, f.y, f.z);
+        glUniform3f(gl.uSkyRight, r.x, r.y, r.z);
+        glUniform3f(gl.uSkyUp, u.x, u.y, u.z);
+        glUniform3f(gl.uSkyHorizon, kHorizonColor.r, kHorizonColor.g, kHorizonColor.b);
+        glUniform3f(gl.uSkyZenith, kZenithColor.r, kZenithColor.g, kZenithColor.b);
+        const Gl::Mesh& quad = gl.meshes[static_cast<std::size_t>(MeshKind::Quad)];
+        glBindVertexArray(quad.vao);
+        glDrawElements(GL_TRIANGLES, quad.count, GL_UNSIGNED_INT, nullptr);
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_CULL_FACE);
+    }
+
     glUseProgram(gl.program);
     glUniformMatrix4fv(gl.uViewProjection, 1, GL_FALSE, viewProjection.m.data());
     const Vec3 toSun = Vec3{0.35f, 0.85f, -0.4f}.normalized();
     glUniform3f(gl.uToSun, toSun.x, toSun.y, toSun.z);
+    glUniform3f(gl.uEye, eye.x, eye.y, eye.z);
+    glUniform3f(gl.uFogColor, kHorizonColor.r, kHorizonColor.g, kHorizonColor.b);
+    glUniform2f(gl.uFog, kFogStart, std::min(kFogEnd, farClip));
 
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     int opaqueCalls = 0;
     if (instancing_) {
-        opaqueCalls = gl.renderOpaque(viewProjection, toSun);
+        opaqueCalls = gl.renderOpaque(viewProjection, toSun, eye, kFogStart, std::min(kFogEnd, farClip));
     } else {
         for (const DrawItem& item : gl.opaque) {
             gl.render(item);
         }
         opaqueCalls = static_cast<int>(gl.opaque.size());
+    }
+    // Shadows over the ground, under everything see-through; they never hide what stands behind them.
+    if (!gl.shadows.empty()) {
+        glUseProgram(gl.shadowProgram);
+        glUniformMatrix4fv(gl.uShadowViewProjection, 1, GL_FALSE, viewProjection.m.data());
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        const Gl::Mesh& plane = gl.meshes[static_cast<std::size_t>(MeshKind::Plane)];
+        glBindVertexArray(plane.vao);
+        for (const auto& shadow : gl.shadows) {
+            glUniformMatrix4fv(gl.uShadowModel, 1, GL_FALSE, shadow.model.m.data());
+            glUniform1f(gl.uShadowDarkness, shadow.darkness);
+            glDrawElements(GL_TRIANGLES, plane.count, GL_UNSIGNED_INT, nullptr);
+        }
+        glEnable(GL_CULL_FACE);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glUseProgram(gl.program);
     }
     // See-through things last, farthest first, without hiding each other.
     if (!gl.transparent.empty()) {
@@ -689,7 +856,7 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
-    lastDrawCalls_ = opaqueCalls + static_cast<int>(gl.transparent.size());
+    lastDrawCalls_ = opaqueCalls + static_cast<int>(gl.transparent.size() + gl.shadows.size()) + 1;
 }
 
 } // namespace errands

@@ -1,5 +1,7 @@
 #include "support/EngineFixture.h"
 
+#include <cmath>
+
 #include "platform/input/Input.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/Vehicle.h"
@@ -180,6 +182,35 @@ TEST_F(VehicleTest, aKinematicChassisHoldsTheCarStillAndDrivingResumesAfter) {
     frames(120);
     EXPECT_GT(car().position().z - held.z, 3.0f);
     EXPECT_TRUE(log.texts(LogLevel::Error).empty());
+}
+
+TEST_F(VehicleTest, theWheelsTurnWithTheCarsSpeedAndTheFrontOnesSteer) {
+    loadRoad();
+    auto& vehicle = component<Vehicle>("Car");
+    component<VehicleInput>("Car").setEnabled(true);
+    SceneObject& wheel = object("Car/Wheel FL");
+    // The wheel's turn about its axle over one frame, seen from the car.
+    auto turnInOneFrame = [&] {
+        const Quat before = car().rotation().inverse() * wheel.rotation();
+        frames(1);
+        const Quat after = car().rotation().inverse() * wheel.rotation();
+        return Quat::angle(before, after);
+    };
+    EXPECT_LT(turnInOneFrame(), 0.05f) << "standing, the wheels stand";
+    input().setAxis("Throttle", 1);
+    frames(90);
+    for (int i = 0; i < 3; ++i) {
+        const float speed = vehicle.forwardSpeed();
+        const float expected = speed / 60.0f / vehicle.wheelRadius * 57.29578f;
+        EXPECT_NEAR(turnInOneFrame(), expected, expected * 0.15f) << "at " << speed << " m/s";
+    }
+    // Full right: the front wheel's axle turns by the steering angle, towards +x ahead.
+    input().setAxis("Throttle", 0);
+    input().setAxis("Steering", 1);
+    frames(30);
+    const Vec3 axle = car().rotation().inverse() * (wheel.rotation() * Vec3::up());
+    const float heading = std::atan2(std::fabs(axle.z), std::fabs(axle.x)) * 57.29578f;
+    EXPECT_NEAR(heading, vehicle.maxSteeringAngle, 3.0f);
 }
 
 } // namespace

@@ -71,6 +71,10 @@ void ShadowDisc::describe(TypeBuilder<ShadowDisc>& t) {
         .field("darkness", &ShadowDisc::darkness);
 }
 
+void TextMesh::describe(TypeBuilder<TextMesh>& t) {
+    t.field("text", &TextMesh::text).field("color", &TextMesh::color).field("size", &TextMesh::size);
+}
+
 void SpriteRenderer::describe(TypeBuilder<SpriteRenderer>& t) {
     t.field("sprite", &SpriteRenderer::sprite).field("color", &SpriteRenderer::color);
 }
@@ -92,6 +96,7 @@ void registerRendererTypes(TypeRegistry& registry) {
     registry.add<SkinnedMeshRenderer>("SkinnedMeshRenderer");
     registry.add<SpriteRenderer>("SpriteRenderer");
     registry.add<ShadowDisc>("ShadowDisc");
+    registry.add<TextMesh>("TextMesh");
 }
 
 } // namespace errands

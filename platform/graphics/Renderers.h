@@ -78,6 +78,17 @@ public:
     static void describe(TypeBuilder<ShadowDisc>& t);
 };
 
+// Words in the world (a shop's name on its sign), in the game's font: `size` metres tall, centred on the object
+// and facing the way it faces, so they read from in front of it. Hidden parts of it stay hidden.
+class TextMesh : public Component {
+public:
+    std::string text;
+    Color color;
+    float size = 0.5f;
+
+    static void describe(TypeBuilder<TextMesh>& t);
+};
+
 // Registers the renderers and the shape names ("box", "sphere", "cylinder", "capsule", "plane").
 void registerRendererTypes(TypeRegistry& registry);
 

@@ -8,10 +8,14 @@
 
 #include "platform/render/Gl.h"
 
+#include <imgui.h>
+
 #include <algorithm>
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -339,6 +343,38 @@ void main() {
 }
 )";
 
+// Letters from the game's font atlas (the HUD's), kept where the glyph covers the pixel; hazed like the rest.
+const char* kTextVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+uniform mat4 uViewProjection;
+out vec2 vUv;
+out vec3 vWorld;
+void main() {
+    vUv = aUv;
+    vWorld = aPosition;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kTextFragmentShader = R"(#version 330 core
+in vec2 vUv;
+in vec3 vWorld;
+uniform sampler2D uAtlas;
+uniform vec4 uColor;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+out vec4 fragColor;
+void main() {
+    if (texture(uAtlas, vUv).a < 0.5) {
+        discard;
+    }
+    float haze = 0.85 * smoothstep(uFog.x, uFog.y, distance(vWorld, uEye));
+    fragColor = vec4(mix(uColor.rgb, uFogColor, haze), uColor.a);
+}
+)";
+
 // Beyond the haze's start distances fade into the horizon's colour.
 constexpr Color kHorizonColor{0.72f, 0.82f, 0.9f, 1};
 constexpr Color kZenithColor{0.24f, 0.45f, 0.72f, 1};
@@ -396,6 +432,16 @@ struct SceneRenderer::Gl {
         float darkness;
     };
     std::vector<Shadow> shadows;
+    GLuint textProgram = 0;
+    GLint uTextViewProjection = -1, uTextAtlas = -1, uTextColor = -1, uTextEye = -1, uTextFogColor = -1, uTextFog = -1;
+    GLuint textVao = 0, textVbo = 0;
+    struct TextRun {
+        GLint first;
+        GLsizei count;
+        Color color;
+    };
+    std::vector<float> textVertices; // position, uv: six vertices a letter
+    std::vector<TextRun> textRuns;
     std::array<Mesh, static_cast<std::size_t>(MeshKind::Count)> meshes{};
     std::vector<DrawItem> opaque;
     std::vector<DrawItem> transparent;
@@ -514,6 +560,23 @@ struct SceneRenderer::Gl {
         uShadowViewProjection = glGetUniformLocation(shadowProgram, "uViewProjection");
         uShadowModel = glGetUniformLocation(shadowProgram, "uModel");
         uShadowDarkness = glGetUniformLocation(shadowProgram, "uDarkness");
+        textProgram = link(kTextVertexShader, kTextFragmentShader);
+        uTextViewProjection = glGetUniformLocation(textProgram, "uViewProjection");
+        uTextAtlas = glGetUniformLocation(textProgram, "uAtlas");
+        uTextColor = glGetUniformLocation(textProgram, "uColor");
+        uTextEye = glGetUniformLocation(textProgram, "uEye");
+        uTextFogColor = glGetUniformLocation(textProgram, "uFogColor");
+        uTextFog = glGetUniformLocation(textProgram, "uFog");
+        glGenVertexArrays(1, &textVao);
+        glGenBuffers(1, &textVbo);
+        glBindVertexArray(textVao);
+        glBindBuffer(GL_ARRAY_BUFFER, textVbo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float),
+                              reinterpret_cast<const void*>(3 * sizeof(float)));
+        glBindVertexArray(0);
         uViewProjection = glGetUniformLocation(program, "uViewProjection");
         uModel = glGetUniformLocation(program, "uModel");
         uNormal = glGetUniformLocation(program, "uNormal");
@@ -541,6 +604,9 @@ struct SceneRenderer::Gl {
         glDeleteProgram(program);
         glDeleteProgram(instancedProgram);
         glDeleteProgram(skyProgram);
+        glDeleteProgram(textProgram);
+        glDeleteBuffers(1, &textVbo);
+        glDeleteVertexArrays(1, &textVao);
         glDeleteProgram(shadowProgram);
     }
 
@@ -746,6 +812,51 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
         }
     }
 
+    // Words in the world, laid out from the font the HUD draws with (there is none before a window's HUD exists).
+    gl.textVertices.clear();
+    gl.textRuns.clear();
+    ImFont* font = ImGui::GetCurrentContext() ? ImGui::GetFont() : nullptr;
+    if (font && font->ContainerAtlas && font->FontSize > 0) {
+        for (const TextMesh* t : engine.findComponents<TextMesh>()) {
+            if (!t->isActiveAndEnabled() || t->text.empty()) {
+                continue;
+            }
+            const SceneObject& o = t->object();
+            const float scale = t->size / font->FontSize;
+            const float width = font->CalcTextSizeA(font->FontSize, FLT_MAX, 0, t->text.c_str()).x * scale;
+            const Quat q = o.rotation();
+            // Read from in front: the reader's right is the object's left.
+            const Vec3 across = q * Vec3{-1, 0, 0};
+            const Vec3 down = q * Vec3{0, -1, 0};
+            const Vec3 origin = o.position() - across * (width / 2) - down * (t->size / 2) + q * Vec3{0, 0, 0.01f};
+            const auto first = static_cast<GLint>(gl.textVertices.size() / 5);
+            float x = 0;
+            for (const char* c = t->text.c_str(); *c; ++c) {
+                const ImFontGlyph* g = font->FindGlyph(static_cast<ImWchar>(static_cast<unsigned char>(*c)));
+                if (!g) {
+                    continue;
+                }
+                auto corner = [&](float gx, float gy, float u, float v) {
+                    const Vec3 p = origin + across * ((x + gx) * scale) + down * (gy * scale);
+                    gl.textVertices.insert(gl.textVertices.end(), {p.x, p.y, p.z, u, v});
+                };
+                if (g->Visible) {
+                    corner(g->X0, g->Y0, g->U0, g->V0);
+                    corner(g->X1, g->Y0, g->U1, g->V0);
+                    corner(g->X1, g->Y1, g->U1, g->V1);
+                    corner(g->X0, g->Y0, g->U0, g->V0);
+                    corner(g->X1, g->Y1, g->U1, g->V1);
+                    corner(g->X0, g->Y1, g->U0, g->V1);
+                }
+                x += g->AdvanceX;
+            }
+            const auto count = static_cast<GLsizei>(gl.textVertices.size() / 5) - first;
+            if (count > 0) {
+                gl.textRuns.push_back({first, count, t->color});
+            }
+        }
+    }
+
     // Shadow discs lie flat under their objects, turned with their heading only.
     gl.shadows.clear();
     for (const ShadowDisc* d : engine.findComponents<ShadowDisc>()) {
@@ -835,6 +946,29 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
         glDisable(GL_BLEND);
         glUseProgram(gl.program);
     }
+    if (!gl.textRuns.empty()) {
+        glUseProgram(gl.textProgram);
+        glUniformMatrix4fv(gl.uTextViewProjection, 1, GL_FALSE, viewProjection.m.data());
+        glUniform3f(gl.uTextEye, eye.x, eye.y, eye.z);
+        glUniform3f(gl.uTextFogColor, kHorizonColor.r, kHorizonColor.g, kHorizonColor.b);
+        glUniform2f(gl.uTextFog, kFogStart, std::min(kFogEnd, farClip));
+        glUniform1i(gl.uTextAtlas, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D,
+                      static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(font->ContainerAtlas->TexID)));
+        glDisable(GL_CULL_FACE);
+        glBindVertexArray(gl.textVao);
+        glBindBuffer(GL_ARRAY_BUFFER, gl.textVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl.textVertices.size() * sizeof(float)),
+                     gl.textVertices.data(), GL_STREAM_DRAW);
+        for (const auto& run : gl.textRuns) {
+            glUniform4f(gl.uTextColor, run.color.r, run.color.g, run.color.b, run.color.a);
+            glDrawArrays(GL_TRIANGLES, run.first, run.count);
+        }
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glEnable(GL_CULL_FACE);
+        glUseProgram(gl.program);
+    }
     // See-through things last, farthest first, without hiding each other.
     if (!gl.transparent.empty()) {
         for (DrawItem& item : gl.transparent) {
@@ -856,7 +990,7 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
-    lastDrawCalls_ = opaqueCalls + static_cast<int>(gl.transparent.size() + gl.shadows.size()) + 1;
+    lastDrawCalls_ = opaqueCalls + static_cast<int>(gl.transparent.size() + gl.shadows.size() + gl.textRuns.size()) + 1;
 }
 
 } // namespace errands

@@ -58,26 +58,24 @@ protected:
 TEST_F(FigureTest, eachStateOfHerAnimatorPlaysItsClipOnHerJoints) {
     struct Case {
         const char* what;
-        std::function<void(FigureTest&)> start;
+        std::function<void()> start;
         int layer;
         const char* state;
         const char* clip;
         const char* joint;
     };
     const Case cases[] = {
-        {"picking up", [](FigureTest& t) { t.animator().setBool("Pick", true); }, 0, "Picking", "Pick", "Spine"},
-        {"putting down", [](FigureTest& t) { t.animator().setBool("Drop", true); }, 0, "Dropping", "Drop",
-         "RightUpperLeg"},
-        {"pushing the trolley", [](FigureTest& t) { t.animator().setLayerWeight(1, 1); }, 1, "Push", "Push",
-         "LeftUpperArm"},
-        {"carrying with both hands", [](FigureTest& t) { t.component<ThirdPersonCharacter>("Mother").UpperHandOn(); },
-         2, "HandsUp", "CarryBoth", "RightLowerArm"},
-        {"carrying in one hand", [](FigureTest& t) { t.holdSomething(); }, 3, "Hold", "HoldOne", "RightLowerArm"},
+        {"picking up", [this] { animator().setBool("Pick", true); }, 0, "Picking", "Pick", "Spine"},
+        {"putting down", [this] { animator().setBool("Drop", true); }, 0, "Dropping", "Drop", "RightUpperLeg"},
+        {"pushing the trolley", [this] { animator().setLayerWeight(1, 1); }, 1, "Push", "Push", "LeftUpperArm"},
+        {"carrying with both hands", [this] { component<ThirdPersonCharacter>("Mother").UpperHandOn(); }, 2, "HandsUp",
+         "CarryBoth", "RightLowerArm"},
+        {"carrying in one hand", [this] { holdSomething(); }, 3, "Hold", "HoldOne", "RightLowerArm"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
-        c.start(*this);
+        c.start();
         frames(54);
         ASSERT_EQ(animator().currentState(c.layer), c.state);
         const float inState = animator().normalizedTime(c.layer);
@@ -139,17 +137,26 @@ TEST_F(FigureTest, theHandFollowsHerRightHandAndCarriesWhatHangsOnIt) {
 
 TEST_F(FigureTest, eachFootfallOfTheWalkAndTheRunPlaysItsStep) {
     AudioSource& feet = component<AudioSource>("Mother");
-    EXPECT_FALSE(feet.isPlaying());
+    // The clips heard over some frames (a step lasts a fraction of a second).
+    auto heard = [&](int frameCount) {
+        std::string clips;
+        for (int i = 0; i < frameCount; ++i) {
+            frames(1);
+            if (feet.isPlaying() && clips.find(feet.clip.name()) == std::string::npos) {
+                clips += feet.clip.name() + " ";
+            }
+        }
+        return clips;
+    };
+    EXPECT_EQ(heard(30), "") << "no steps while she stands";
     input().setAxis("Vertical", 1);
-    frames(30);
-    EXPECT_TRUE(feet.isPlaying());
-    EXPECT_EQ(feet.clip.name(), "step-walk");
+    EXPECT_EQ(heard(60), "step-walk ");
     component<ThirdPersonCharacter>("Mother").Run(true);
-    frames(30);
-    EXPECT_EQ(feet.clip.name(), "step-run");
+    frames(10);
+    EXPECT_EQ(heard(60), "step-run ");
     input().setAxis("Vertical", 0);
-    frames(60);
-    EXPECT_FALSE(feet.isPlaying()) << "no steps while she stands";
+    frames(30);
+    EXPECT_EQ(heard(60), "");
 }
 
 } // namespace

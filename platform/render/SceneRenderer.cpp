@@ -376,8 +376,6 @@ void main() {
 )";
 
 // Beyond the haze's start distances fade into the horizon's colour.
-constexpr Color kHorizonColor{0.72f, 0.82f, 0.9f, 1};
-constexpr Color kZenithColor{0.24f, 0.45f, 0.72f, 1};
 constexpr float kFogStart = 45;
 constexpr float kFogEnd = 280;
 
@@ -898,8 +896,10 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
         glUniform3f(gl.uSkyForward, f.x, f.y, f.z);
         glUniform3f(gl.uSkyRight, r.x, r.y, r.z);
         glUniform3f(gl.uSkyUp, u.x, u.y, u.z);
-        glUniform3f(gl.uSkyHorizon, kHorizonColor.r, kHorizonColor.g, kHorizonColor.b);
-        glUniform3f(gl.uSkyZenith, kZenithColor.r, kZenithColor.g, kZenithColor.b);
+        glUniform3f(gl.uSkyHorizon, SceneRenderer::kHorizonColor.r, SceneRenderer::kHorizonColor.g,
+                    SceneRenderer::kHorizonColor.b);
+        glUniform3f(gl.uSkyZenith, SceneRenderer::kZenithColor.r, SceneRenderer::kZenithColor.g,
+                    SceneRenderer::kZenithColor.b);
         const Gl::Mesh& quad = gl.meshes[static_cast<std::size_t>(MeshKind::Quad)];
         glBindVertexArray(quad.vao);
         glDrawElements(GL_TRIANGLES, quad.count, GL_UNSIGNED_INT, nullptr);
@@ -912,7 +912,8 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
     const Vec3 toSun = Vec3{0.35f, 0.85f, -0.4f}.normalized();
     glUniform3f(gl.uToSun, toSun.x, toSun.y, toSun.z);
     glUniform3f(gl.uEye, eye.x, eye.y, eye.z);
-    glUniform3f(gl.uFogColor, kHorizonColor.r, kHorizonColor.g, kHorizonColor.b);
+    glUniform3f(gl.uFogColor, SceneRenderer::kHorizonColor.r, SceneRenderer::kHorizonColor.g,
+                SceneRenderer::kHorizonColor.b);
     glUniform2f(gl.uFog, kFogStart, std::min(kFogEnd, farClip));
 
     glDisable(GL_BLEND);
@@ -950,7 +951,8 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
         glUseProgram(gl.textProgram);
         glUniformMatrix4fv(gl.uTextViewProjection, 1, GL_FALSE, viewProjection.m.data());
         glUniform3f(gl.uTextEye, eye.x, eye.y, eye.z);
-        glUniform3f(gl.uTextFogColor, kHorizonColor.r, kHorizonColor.g, kHorizonColor.b);
+        glUniform3f(gl.uTextFogColor, SceneRenderer::kHorizonColor.r, SceneRenderer::kHorizonColor.g,
+                    SceneRenderer::kHorizonColor.b);
         glUniform2f(gl.uTextFog, kFogStart, std::min(kFogEnd, farClip));
         glUniform1i(gl.uTextAtlas, 0);
         glActiveTexture(GL_TEXTURE0);

@@ -156,7 +156,19 @@ protected:
 };
 
 const Rgb kButton = rgbOf(HudRenderer::kButtonFill);
-const Rgb kSky = rgbOf(SceneRenderer::kClearColor);
+// A colour of the sky: somewhere between the horizon's haze and the zenith.
+::testing::AssertionResult onSky(Rgb actual) {
+    const Color h = SceneRenderer::kHorizonColor;
+    const Color z = SceneRenderer::kZenithColor;
+    for (int i = 0; i <= 50; ++i) {
+        const float t = static_cast<float>(i) / 50.0f;
+        if (near(actual, rgbOf({h.r + (z.r - h.r) * t, h.g + (z.g - h.g) * t, h.b + (z.b - h.b) * t, 1}))) {
+            return ::testing::AssertionSuccess();
+        }
+    }
+    return ::testing::AssertionFailure() << "(" << actual.r << ", " << actual.g << ", " << actual.b
+                                         << ") is not a colour of the sky";
+}
 
 TEST_F(WindowedRunTest, theMainMenuAppearsAfterTheSplashWithItsButtonsWhereTheirRectsSay) {
     const fs::path shot = dir_ / "menu.png";
@@ -177,8 +189,8 @@ TEST_F(WindowedRunTest, theMainMenuAppearsAfterTheSplashWithItsButtonsWhereTheir
         EXPECT_TRUE(near(picture.fillOf(0.05f, 0.85f, 0.2f, 0.08f), kButton)) << "Privacy Policy";
         EXPECT_TRUE(near(picture.fillOf(0.75f, 0.85f, 0.2f, 0.08f), kButton)) << "More Games";
         // Just outside Play, above it and to its left: the sky.
-        EXPECT_TRUE(near(picture.atCanvas(0.5f, 0.38f), kSky));
-        EXPECT_TRUE(near(picture.atCanvas(0.38f, 0.46f), kSky));
+        EXPECT_TRUE(onSky(picture.atCanvas(0.5f, 0.38f)));
+        EXPECT_TRUE(onSky(picture.atCanvas(0.38f, 0.46f)));
         // The title's white letters within its rect [0.3, 0.1, 0.4, 0.12].
         bool white = false;
         for (int x = 384; x < 896 && !white; ++x) {
@@ -271,7 +283,7 @@ TEST_F(WindowedRunTest, shapesAreDrawnThroughTheSceneCameraLitAndWhereTheyStand)
     EXPECT_LT(ball.r + ball.g, 20);
     EXPECT_GT(post.g, 80);
     EXPECT_LT(post.r + post.b, 20);
-    EXPECT_TRUE(near(picture.at(640, 100), kSky));
+    EXPECT_TRUE(onSky(picture.at(640, 100)));
 }
 
 TEST_F(WindowedRunTest, withTheAutoplayDrivingTheShotShowsTheCompletionPanelWhereItsRectSays) {

@@ -184,7 +184,7 @@ TEST_F(VehicleTest, aKinematicChassisHoldsTheCarStillAndDrivingResumesAfter) {
     EXPECT_TRUE(log.texts(LogLevel::Error).empty());
 }
 
-TEST_F(VehicleTest, theWheelsTurnWithTheCarsSpeedAndTheFrontOnesSteer) {
+TEST_F(VehicleTest, theWheelsTurnWithTheCarsSpeed) {
     loadRoad();
     auto& vehicle = component<Vehicle>("Car");
     component<VehicleInput>("Car").setEnabled(true);
@@ -204,13 +204,20 @@ TEST_F(VehicleTest, theWheelsTurnWithTheCarsSpeedAndTheFrontOnesSteer) {
         const float expected = speed / 60.0f / vehicle.wheelRadius * 57.29578f;
         EXPECT_NEAR(turnInOneFrame(), expected, expected * 0.15f) << "at " << speed << " m/s";
     }
-    // Full right: the front wheel's axle turns by the steering angle, towards +x ahead.
-    input().setAxis("Throttle", 0);
+}
+
+TEST_F(VehicleTest, theFrontWheelsSteerByTheSteeringAngle) {
+    loadRoad();
+    auto& vehicle = component<Vehicle>("Car");
+    component<VehicleInput>("Car").setEnabled(true);
+    SceneObject& wheel = object("Car/Wheel FL");
+    frames(1);
+    // Standing, so the wheel does not roll: what turns it is the steering alone.
+    const Quat straight = car().rotation().inverse() * wheel.rotation();
     input().setAxis("Steering", 1);
     frames(30);
-    const Vec3 axle = car().rotation().inverse() * (wheel.rotation() * Vec3::up());
-    const float heading = std::atan2(std::fabs(axle.z), std::fabs(axle.x)) * 57.29578f;
-    EXPECT_NEAR(heading, vehicle.maxSteeringAngle, 3.0f);
+    const Quat steered = car().rotation().inverse() * wheel.rotation();
+    EXPECT_NEAR(Quat::angle(straight, steered), vehicle.maxSteeringAngle, 2.0f);
 }
 
 } // namespace

@@ -245,7 +245,7 @@ void main() {
 
 // The sky behind everything: from the haze at the horizon up to a deeper blue, by the height of each pixel's view
 // ray, drawn on a full-screen triangle pair at the far plane.
-const char* kSkyVertexShader = R"(#version 330 core
+const char* kSkyVertexShader = ERRANDS_GLSL_VERSION R"(
 layout(location = 0) in vec3 aPosition;
 uniform vec3 uForward;
 uniform vec3 uRight; // scaled to the screen's half width at unit distance
@@ -258,7 +258,7 @@ void main() {
 }
 )";
 
-const char* kSkyFragmentShader = R"(#version 330 core
+const char* kSkyFragmentShader = ERRANDS_GLSL_VERSION R"(
 in vec3 vRay;
 uniform vec3 uHorizon;
 uniform vec3 uZenith;
@@ -270,7 +270,7 @@ void main() {
 )";
 
 // A soft dark disc on the ground: the plane mesh, dark at its centre and fading out to its rim.
-const char* kShadowVertexShader = R"(#version 330 core
+const char* kShadowVertexShader = ERRANDS_GLSL_VERSION R"(
 layout(location = 0) in vec3 aPosition;
 uniform mat4 uViewProjection;
 uniform mat4 uModel;
@@ -281,7 +281,7 @@ void main() {
 }
 )";
 
-const char* kShadowFragmentShader = R"(#version 330 core
+const char* kShadowFragmentShader = ERRANDS_GLSL_VERSION R"(
 in vec2 vLocal;
 uniform float uDarkness;
 out vec4 fragColor;
@@ -344,7 +344,7 @@ void main() {
 )";
 
 // Letters from the game's font atlas (the HUD's), kept where the glyph covers the pixel; hazed like the rest.
-const char* kTextVertexShader = R"(#version 330 core
+const char* kTextVertexShader = ERRANDS_GLSL_VERSION R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 uniform mat4 uViewProjection;
@@ -357,7 +357,7 @@ void main() {
 }
 )";
 
-const char* kTextFragmentShader = R"(#version 330 core
+const char* kTextFragmentShader = ERRANDS_GLSL_VERSION R"(
 in vec2 vUv;
 in vec3 vWorld;
 uniform sampler2D uAtlas;

@@ -367,11 +367,14 @@ uniform vec3 uFogColor;
 uniform vec2 uFog;
 out vec4 fragColor;
 void main() {
-    if (texture(uAtlas, vUv).a < 0.5) {
+    // Blended by coverage, from the atlas's mipmaps: a sign across the street is a few pixels a letter, where a
+    // cut at half coverage would leave only scattered dots of each stroke.
+    float cover = min(texture(uAtlas, vUv).a * 1.4, 1.0);
+    if (cover < 0.02) {
         discard;
     }
     float haze = 0.85 * smoothstep(uFog.x, uFog.y, distance(vWorld, uEye));
-    fragColor = vec4(mix(uColor.rgb, uFogColor, haze), uColor.a);
+    fragColor = vec4(mix(uColor.rgb, uFogColor, haze), uColor.a * cover);
 }
 )";
 
@@ -433,6 +436,10 @@ struct SceneRenderer::Gl {
     GLuint textProgram = 0;
     GLint uTextViewProjection = -1, uTextAtlas = -1, uTextColor = -1, uTextEye = -1, uTextFogColor = -1, uTextFog = -1;
     GLuint textVao = 0, textVbo = 0;
+    // The HUD's atlas is sampled without mipmaps by the HUD; the signs read it through a sampler of their own,
+    // with mipmaps made once per atlas texture.
+    GLuint textSampler = 0;
+    GLuint mipmappedAtlas = 0;
     struct TextRun {
         GLint first;
         GLsizei count;
@@ -565,6 +572,11 @@ struct SceneRenderer::Gl {
         uTextEye = glGetUniformLocation(textProgram, "uEye");
         uTextFogColor = glGetUniformLocation(textProgram, "uFogColor");
         uTextFog = glGetUniformLocation(textProgram, "uFog");
+        glGenSamplers(1, &textSampler);
+        glSamplerParameteri(textSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glSamplerParameteri(textSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glSamplerParameteri(textSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(textSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glGenVertexArrays(1, &textVao);
         glGenBuffers(1, &textVbo);
         glBindVertexArray(textVao);
@@ -605,6 +617,7 @@ struct SceneRenderer::Gl {
         glDeleteProgram(textProgram);
         glDeleteBuffers(1, &textVbo);
         glDeleteVertexArrays(1, &textVao);
+        glDeleteSamplers(1, &textSampler);
         glDeleteProgram(shadowProgram);
     }
 
@@ -956,9 +969,17 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
         glUniform2f(gl.uTextFog, kFogStart, std::min(kFogEnd, farClip));
         glUniform1i(gl.uTextAtlas, 0);
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D,
-                      static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(font->ContainerAtlas->TexID)));
+        const auto atlas = static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(font->ContainerAtlas->TexID));
+        glBindTexture(GL_TEXTURE_2D, atlas);
+        if (gl.mipmappedAtlas != atlas) {
+            glGenerateMipmap(GL_TEXTURE_2D);
+            gl.mipmappedAtlas = atlas;
+        }
+        glBindSampler(0, gl.textSampler);
         glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        glDepthMask(GL_FALSE);
         glBindVertexArray(gl.textVao);
         glBindBuffer(GL_ARRAY_BUFFER, gl.textVbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl.textVertices.size() * sizeof(float)),
@@ -967,7 +988,10 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
             glUniform4f(gl.uTextColor, run.color.r, run.color.g, run.color.b, run.color.a);
             glDrawArrays(GL_TRIANGLES, run.first, run.count);
         }
+        glBindSampler(0, 0);
         glBindTexture(GL_TEXTURE_2D, 0);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
         glEnable(GL_CULL_FACE);
         glUseProgram(gl.program);
     }

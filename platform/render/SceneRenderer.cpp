@@ -343,7 +343,7 @@ void main() {
 }
 )";
 
-// Letters from the game's font atlas (the HUD's), kept where the glyph covers the pixel; hazed like the rest.
+// Letters from the game's font atlas (the HUD's), as much as the glyph covers the pixel; hazed like the rest.
 const char* kTextVertexShader = ERRANDS_GLSL_VERSION R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;

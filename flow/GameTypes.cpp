@@ -3,6 +3,7 @@
 #include "activities/ActivityTypes.h"
 #include "ads/AdTypes.h"
 #include "flow/BackKey.h"
+#include "flow/ClickSound.h"
 #include "flow/ErrandRecord.h"
 #include "flow/FinishedMarks.h"
 #include "flow/GameManager.h"
@@ -25,6 +26,7 @@ namespace errands {
 namespace {
 void registerFlowTypes(TypeRegistry& registry) {
     registry.add<GameManager>("GameManager");
+    registry.add<ClickSound>("ClickSound");
     registry.add<SaveManager>("SaveManager");
     registry.add<SoundManager>("SoundManager");
     registry.add<MyTimer>("MyTimer");

@@ -9,6 +9,7 @@
 #include "player/FallRescue.h"
 #include "player/ParticleDestroyer.h"
 #include "player/Footsteps.h"
+#include "player/RollingSound.h"
 #include "player/Rotator.h"
 #include "player/ThirdPersonCharacter.h"
 #include "player/Trails.h"
@@ -26,6 +27,7 @@ void registerPlayerTypes(TypeRegistry& registry) {
     registry.add<Trails>("Trails");
     registry.add<Footsteps>("Footsteps");
     registry.add<Rotator>("Rotator");
+    registry.add<RollingSound>("RollingSound");
     registry.add<ParticleDestroyer>("ParticleDestroyer");
     registry.add<ThirdPersonCharacter>("ThirdPersonCharacter");
     registry.add<CarLook>("CarLook");

@@ -1,6 +1,8 @@
 #include "platform/ui/UiElements.h"
 
+#include "platform/core/Engine.h"
 #include "platform/ui/ModalPanel.h"
+#include "platform/ui/UiClicks.h"
 
 namespace errands {
 
@@ -15,7 +17,12 @@ bool Button::click() {
         }
         return false;
     }
+    Engine& e = engine();
+    const Ref<Button> self(this);
     onClick.invoke();
+    if (auto* clicks = e.system<UiClicks>(); clicks && self) {
+        clicks->clicked(*this);
+    }
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "flow/GameTypes.h"
 #include "flow/MyTimer.h"
 #include "flow/PlayerPrefsManager.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/input/Input.h"
 #include "platform/ui/ModalPanel.h"
@@ -269,6 +270,41 @@ TEST_F(GamePlaySceneTest, buttonsFollowTheStateOfTheErrand) {
         atm.Button("8");
         EXPECT_EQ(component<TextLabel>(errand + "/ATM Screens/PIN/Entry").text, "8");
     }
+    EXPECT_TRUE(errors().empty()) << errors().front();
+}
+
+TEST_F(GamePlaySceneTest, theAtmsKeysBeepTheCheckoutRingsTheRegisterAndOtherButtonsClick) {
+    auto heard = [&](const std::string& source) {
+        const AudioSource& s = component<AudioSource>(source);
+        return s.isPlaying() ? s.clip.name() : std::string("nothing");
+    };
+    auto quiet = [&](std::initializer_list<std::string> sources) {
+        for (const auto& s : sources) {
+            component<AudioSource>(s).stop();
+        }
+    };
+    start(5);
+    const std::string atm = "Activities/5 A Ball For My Son/ATM Screens";
+    object(atm + "/PIN").setActive(true);
+    frames(1);
+    click(atm + "/PIN/Pad/8");
+    EXPECT_EQ(heard(atm), "atm-beep");
+    EXPECT_EQ(heard("UI Click"), "nothing") << "the machine's keys beep instead of clicking";
+    quiet({atm});
+    click(atm + "/PIN/Clear");
+    EXPECT_EQ(heard(atm), "atm-beep");
+    click("HUD/Hud/Info");
+    EXPECT_EQ(heard("UI Click"), "click");
+
+    start(4);
+    const std::string bill = "Activities/4 Market Shopping/Bill";
+    object(bill).setActive(true);
+    frames(1);
+    quiet({"UI Click"});
+    click(bill + "/Pay");
+    EXPECT_EQ(heard(bill + "/Pay"), "register");
+    EXPECT_EQ(heard("UI Click"), "click");
+    EXPECT_EQ(component<AudioSource>(bill + "/Pay").group, AudioSource::kEffectsGroup);
     EXPECT_TRUE(errors().empty()) << errors().front();
 }
 

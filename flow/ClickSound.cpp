@@ -1,0 +1,36 @@
+#include "flow/ClickSound.h"
+
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/UiClicks.h"
+#include "platform/ui/UiElements.h"
+
+namespace errands {
+
+void ClickSound::start() {
+    engine().ensureSystem<UiClicks>().buttonClicked.addListener(this, &ClickSound::clicked);
+}
+
+void ClickSound::clicked() {
+    const Button* button = engine().ensureSystem<UiClicks>().lastClicked();
+    if (!isActiveAndEnabled() || !button) {
+        return;
+    }
+    for (const SceneObject* o = &button->object(); o; o = o->parent()) {
+        for (const auto& quiet : quietUnder) {
+            if (quiet.get() == o) {
+                return;
+            }
+        }
+    }
+    if (auto* sound = object().getComponent<AudioSource>()) {
+        sound->play();
+    }
+}
+
+void ClickSound::describe(TypeBuilder<ClickSound>& t) {
+    t.field("quietUnder", &ClickSound::quietUnder);
+}
+
+} // namespace errands

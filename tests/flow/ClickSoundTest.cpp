@@ -1,0 +1,67 @@
+#include "support/EngineFixture.h"
+
+#include "flow/GameTypes.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/input/Input.h"
+#include "platform/ui/UiElements.h"
+
+#include <string>
+
+namespace errands::testing {
+namespace {
+
+class ClickSoundTest : public EngineFixture {
+protected:
+    ClickSoundTest() { registerGameTypes(TypeRegistry::global()); }
+    void SetUp() override {
+        addScene("Panel", R"({"objects": [
+            {"name": "UI Click", "components": [{"type": "ClickSound", "quietUnder": ["Canvas/Keypad"]},
+                                               {"type": "AudioSource", "clip": "click", "playOnAwake": false}]},
+            {"name": "Canvas", "children": [
+                {"name": "Play", "components": [{"type": "Button", "label": "Play"}]},
+                {"name": "Locked", "components": [{"type": "Button", "label": "Locked", "interactable": false}]},
+                {"name": "Later", "active": false, "components": [{"type": "Button", "label": "Later"}]},
+                {"name": "Rebound", "components": [{"type": "Button", "label": "Rebound"}]},
+                {"name": "Keypad", "children": [{"name": "1", "components": [{"type": "Button", "label": "1"}]}]}]}]})");
+        loadNow("Panel");
+        ASSERT_TRUE(errors().empty()) << errors().front();
+        frames(1);
+    }
+    AudioSource& click() { return component<AudioSource>("UI Click"); }
+    // Whether a click on the button at `path` is heard.
+    bool heardClicking(const std::string& path) {
+        click().stop();
+        engine.ensureSystem<Input>().clickButton(path);
+        return click().isPlaying();
+    }
+};
+
+TEST_F(ClickSoundTest, aButtonThatTakesTheClickClicksAndOneThatRefusesItOrBeepsOfItsOwnDoesNot) {
+    // A component that takes a shared button over drops the listeners on it; the click is still heard.
+    bool reboundRan = false;
+    component<Button>("Canvas/Rebound").onClick.removeAllListeners();
+    component<Button>("Canvas/Rebound").onClick.addListener([&] { reboundRan = true; });
+    object("Canvas/Later").setActive(true); // shown after the click sound started
+    frames(1);
+    struct Case {
+        const char* button;
+        bool heard;
+    } cases[] = {
+        {"Canvas/Play", true},    {"Canvas/Locked", false},   {"Canvas/Later", true},
+        {"Canvas/Rebound", true}, {"Canvas/Keypad/1", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(heardClicking(c.button), c.heard) << c.button;
+    }
+    EXPECT_TRUE(reboundRan);
+
+    object("UI Click").setActive(false);
+    frames(1);
+    EXPECT_FALSE(heardClicking("Canvas/Play")) << "hidden, it is silent";
+    object("UI Click").setActive(true);
+    frames(1);
+    EXPECT_TRUE(heardClicking("Canvas/Play"));
+}
+
+} // namespace
+} // namespace errands::testing

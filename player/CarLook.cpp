@@ -16,8 +16,10 @@ void CarLook::update() {
         return;
     }
     const float speed = car->isDriving() ? car->forwardSpeed() : 0.0f;
-    // Braking: the brake itself, or the throttle held against the way the car rolls.
-    braking_ = car->isDriving() && (car->brake() > 0.05f || (car->throttle() * speed < 0 && std::abs(speed) > 0.3f));
+    // Braking: the brake pressed (more than the drag felt with the pedal up), or the throttle held against the way
+    // the car rolls.
+    braking_ =
+        car->isDriving() && (car->brake() > brakeLightsFrom || (car->throttle() * speed < 0 && std::abs(speed) > 0.3f));
     for (const auto& light : brakeLights) {
         if (SceneObject* o = light.get(); o && o->activeSelf() != braking_) {
             o->setActive(braking_);
@@ -40,6 +42,7 @@ void CarLook::update() {
 void CarLook::describe(TypeBuilder<CarLook>& t) {
     t.field("body", &CarLook::body)
         .field("brakeLights", &CarLook::brakeLights)
+        .field("brakeLightsFrom", &CarLook::brakeLightsFrom)
         .field("maxLean", &CarLook::maxLean)
         .field("leanSpeed", &CarLook::leanSpeed)
         .field("idlePitch", &CarLook::idlePitch)

@@ -17,6 +17,7 @@ class CarLook : public Component {
 public:
     Ref<SceneObject> body;                     // leaned about the car's length
     std::vector<Ref<SceneObject>> brakeLights; // active while braking
+    float brakeLightsFrom = 0.3f;              // share of full brake; the pedal-up drag stays below it
     float maxLean = 4;                         // degrees, at full steering from `leanSpeed` on
     float leanSpeed = 8;                       // metres per second
     float idlePitch = 0.8f;

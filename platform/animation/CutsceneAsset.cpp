@@ -1,4 +1,6 @@
 #include "platform/animation/CutsceneAsset.h"
+
+#include "platform/animation/AnimationClip.h"
 #include "platform/core/Log.h"
 
 #include "platform/core/AssetReader.h"
@@ -10,24 +12,6 @@
 namespace errands {
 
 namespace {
-
-Quat slerp(Quat a, Quat b, float t) {
-    float dot = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
-    // Take the short way round.
-    if (dot < 0) {
-        b = {-b.x, -b.y, -b.z, -b.w};
-        dot = -dot;
-    }
-    float wa = 1 - t;
-    float wb = t;
-    if (dot < 0.9995f) {
-        const float theta = std::acos(dot);
-        const float s = std::sin(theta);
-        wa = std::sin((1 - t) * theta) / s;
-        wb = std::sin(t * theta) / s;
-    }
-    return Quat{wa * a.x + wb * b.x, wa * a.y + wb * b.y, wa * a.z + wb * b.z, wa * a.w + wb * b.w}.normalized();
-}
 
 // The keys around `time` and how far between them it is.
 template <class Keys> std::pair<std::size_t, float> segment(const Keys& keys, double time) {
@@ -114,7 +98,7 @@ Quat CutsceneAsset::CameraTrack::rotationAt(double time) const {
     if (t <= 0 || i + 1 >= keys.size()) {
         return keys[i].rotation;
     }
-    return slerp(keys[i].rotation, keys[i + 1].rotation, t);
+    return slerpRotation(keys[i].rotation, keys[i + 1].rotation, t);
 }
 
 std::shared_ptr<CutsceneAsset> CutsceneAsset::read(const Json& j, LoadContext& ctx) {

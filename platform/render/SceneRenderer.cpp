@@ -222,24 +222,32 @@ void main() {
 }
 )";
 
-const char* kFragmentShader = ERRANDS_GLSL_VERSION R"(
-in vec3 vNormal;
-in vec3 vWorld;
-uniform vec3 uEye;
-uniform vec4 uColor;
+// The light and haze every shape gets, for both programs; `lit` 0 draws the colour as it is (markers, sprites).
+#define ERRANDS_SHADE_GLSL                                                                                             \
+    R"(
 uniform vec3 uToSun;
-uniform float uLit;
+uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform vec2 uFog; // where the haze starts and where it is thickest, in metres from the eye
-out vec4 fragColor;
-void main() {
-    vec3 n = normalize(vNormal);
+vec4 shade(vec3 normal, vec3 world, vec4 color, float lit) {
+    vec3 n = normalize(normal);
     float sun = max(dot(n, uToSun), 0.0);
     float sky = 0.5 + 0.5 * n.y;
-    float light = mix(1.0, 0.28 + 0.1 * sky + 0.65 * sun, uLit);
+    float light = mix(1.0, 0.28 + 0.1 * sky + 0.65 * sun, lit);
     // Per pixel: the ground is one huge quad, whose corners are far from what the camera looks at.
-    float haze = 0.85 * smoothstep(uFog.x, uFog.y, distance(vWorld, uEye)) * uLit;
-    fragColor = vec4(mix(uColor.rgb * light, uFogColor, haze), uColor.a);
+    float haze = 0.85 * smoothstep(uFog.x, uFog.y, distance(world, uEye)) * lit;
+    return vec4(mix(color.rgb * light, uFogColor, haze), color.a);
+}
+)"
+
+const char* kFragmentShader = ERRANDS_GLSL_VERSION ERRANDS_SHADE_GLSL R"(
+in vec3 vNormal;
+in vec3 vWorld;
+uniform vec4 uColor;
+uniform float uLit;
+out vec4 fragColor;
+void main() {
+    fragColor = shade(vNormal, vWorld, uColor, uLit);
 }
 )";
 
@@ -323,23 +331,14 @@ void main() {
 }
 )";
 
-const char* kInstancedFragmentShader = ERRANDS_GLSL_VERSION R"(
+const char* kInstancedFragmentShader = ERRANDS_GLSL_VERSION ERRANDS_SHADE_GLSL R"(
 in vec3 vNormal;
 in vec3 vWorld;
 in vec4 vColor;
 in float vLit;
-uniform vec3 uToSun;
-uniform vec3 uEye;
-uniform vec3 uFogColor;
-uniform vec2 uFog;
 out vec4 fragColor;
 void main() {
-    vec3 n = normalize(vNormal);
-    float sun = max(dot(n, uToSun), 0.0);
-    float sky = 0.5 + 0.5 * n.y;
-    float light = mix(1.0, 0.28 + 0.1 * sky + 0.65 * sun, vLit);
-    float haze = 0.85 * smoothstep(uFog.x, uFog.y, distance(vWorld, uEye)) * vLit;
-    fragColor = vec4(mix(vColor.rgb * light, uFogColor, haze), vColor.a);
+    fragColor = shade(vNormal, vWorld, vColor, vLit);
 }
 )";
 

@@ -223,8 +223,7 @@ void main() {
 )";
 
 // The light and haze every shape gets, for both programs; `lit` 0 draws the colour as it is (markers, sprites).
-#define ERRANDS_SHADE_GLSL                                                                                             \
-    R"(
+const std::string kShadeGlsl = std::string(ERRANDS_GLSL_VERSION) + R"(
 uniform vec3 uToSun;
 uniform vec3 uEye;
 uniform vec3 uFogColor;
@@ -238,9 +237,9 @@ vec4 shade(vec3 normal, vec3 world, vec4 color, float lit) {
     float haze = 0.85 * smoothstep(uFog.x, uFog.y, distance(world, uEye)) * lit;
     return vec4(mix(color.rgb * light, uFogColor, haze), color.a);
 }
-)"
+)";
 
-const char* kFragmentShader = ERRANDS_GLSL_VERSION ERRANDS_SHADE_GLSL R"(
+const std::string kFragmentShader = kShadeGlsl + R"(
 in vec3 vNormal;
 in vec3 vWorld;
 uniform vec4 uColor;
@@ -331,7 +330,7 @@ void main() {
 }
 )";
 
-const char* kInstancedFragmentShader = ERRANDS_GLSL_VERSION ERRANDS_SHADE_GLSL R"(
+const std::string kInstancedFragmentShader = kShadeGlsl + R"(
 in vec3 vNormal;
 in vec3 vWorld;
 in vec4 vColor;
@@ -541,8 +540,8 @@ struct SceneRenderer::Gl {
     }
 
     Gl() {
-        program = link(kVertexShader, kFragmentShader);
-        instancedProgram = link(kInstancedVertexShader, kInstancedFragmentShader);
+        program = link(kVertexShader, kFragmentShader.c_str());
+        instancedProgram = link(kInstancedVertexShader, kInstancedFragmentShader.c_str());
         uInstancedViewProjection = glGetUniformLocation(instancedProgram, "uViewProjection");
         uInstancedToSun = glGetUniformLocation(instancedProgram, "uToSun");
         uInstancedEye = glGetUniformLocation(instancedProgram, "uEye");

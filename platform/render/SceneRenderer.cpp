@@ -206,47 +206,54 @@ MeshData quadMesh() {
     return m;
 }
 
-const char* kVertexShader = ERRANDS_GLSL_VERSION R"(
+// The light every shape gets, for both programs, worked out at the vertices: the shapes are smooth enough that
+// it shows no difference, and llvmpipe's time goes into the pixels. `lit` 0 keeps the colour as it is (markers,
+// sprites).
+const std::string kLightGlsl = std::string(ERRANDS_GLSL_VERSION) + R"(
+uniform vec3 uToSun;
+uniform vec3 uEye;
+vec3 light(vec3 normal, vec3 color, float lit) {
+    vec3 n = normalize(normal);
+    float sun = max(dot(n, uToSun), 0.0);
+    float sky = 0.5 + 0.5 * n.y;
+    return color * mix(1.0, 0.28 + 0.1 * sky + 0.65 * sun, lit);
+}
+)";
+
+// The haze, per pixel: the ground is one huge box, whose corners are far from what the camera looks at.
+const std::string kHazeGlsl = std::string(ERRANDS_GLSL_VERSION) + R"(
+uniform vec3 uFogColor;
+uniform vec2 uFog; // where the haze starts and where it is thickest, in metres from the eye
+vec3 haze(vec3 fromEye, vec3 color, float amount) {
+    return mix(color, uFogColor, amount * smoothstep(uFog.x, uFog.y, length(fromEye)));
+}
+)";
+
+const std::string kVertexShader = kLightGlsl + R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uViewProjection;
 uniform mat4 uModel;
 uniform mat3 uNormal;
-out vec3 vNormal;
-out vec3 vWorld;
+uniform vec4 uColor;
+uniform float uLit;
+out vec4 vColor;
+out vec3 vFromEye;
 void main() {
-    vNormal = uNormal * aNormal;
+    vColor = vec4(light(uNormal * aNormal, uColor.rgb, uLit), uColor.a);
     vec4 world = uModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
+    vFromEye = world.xyz - uEye;
     gl_Position = uViewProjection * world;
 }
 )";
 
-// The light and haze every shape gets, for both programs; `lit` 0 draws the colour as it is (markers, sprites).
-const std::string kShadeGlsl = std::string(ERRANDS_GLSL_VERSION) + R"(
-uniform vec3 uToSun;
-uniform vec3 uEye;
-uniform vec3 uFogColor;
-uniform vec2 uFog; // where the haze starts and where it is thickest, in metres from the eye
-vec4 shade(vec3 normal, vec3 world, vec4 color, float lit) {
-    vec3 n = normalize(normal);
-    float sun = max(dot(n, uToSun), 0.0);
-    float sky = 0.5 + 0.5 * n.y;
-    float light = mix(1.0, 0.28 + 0.1 * sky + 0.65 * sun, lit);
-    // Per pixel: the ground is one huge quad, whose corners are far from what the camera looks at.
-    float haze = 0.85 * smoothstep(uFog.x, uFog.y, distance(world, uEye)) * lit;
-    return vec4(mix(color.rgb * light, uFogColor, haze), color.a);
-}
-)";
-
-const std::string kFragmentShader = kShadeGlsl + R"(
-in vec3 vNormal;
-in vec3 vWorld;
-uniform vec4 uColor;
+const std::string kFragmentShader = kHazeGlsl + R"(
+in vec4 vColor;
+in vec3 vFromEye;
 uniform float uLit;
 out vec4 fragColor;
 void main() {
-    fragColor = shade(vNormal, vWorld, uColor, uLit);
+    fragColor = vec4(haze(vFromEye, vColor.rgb, 0.85 * uLit), vColor.a);
 }
 )";
 
@@ -303,7 +310,7 @@ void main() {
 
 // The opaque shapes are drawn one call per kind of mesh: each instance brings its own model and normal matrices,
 // colour and lighting switch (the same lighting as above).
-const char* kInstancedVertexShader = ERRANDS_GLSL_VERSION R"(
+const std::string kInstancedVertexShader = kLightGlsl + R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 iModel0;
@@ -316,28 +323,25 @@ layout(location = 8) in vec3 iNormal2;
 layout(location = 9) in vec4 iColor;
 layout(location = 10) in float iLit;
 uniform mat4 uViewProjection;
-out vec3 vNormal;
-out vec3 vWorld;
 out vec4 vColor;
-out float vLit;
+out vec3 vFromEye;
+flat out float vHaze;
 void main() {
-    vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
-    vColor = iColor;
-    vLit = iLit;
+    vColor = vec4(light(mat3(iNormal0, iNormal1, iNormal2) * aNormal, iColor.rgb, iLit), iColor.a);
+    vHaze = 0.85 * iLit;
     vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
+    vFromEye = world.xyz - uEye;
     gl_Position = uViewProjection * world;
 }
 )";
 
-const std::string kInstancedFragmentShader = kShadeGlsl + R"(
-in vec3 vNormal;
-in vec3 vWorld;
+const std::string kInstancedFragmentShader = kHazeGlsl + R"(
 in vec4 vColor;
-in float vLit;
+in vec3 vFromEye;
+flat in float vHaze;
 out vec4 fragColor;
 void main() {
-    fragColor = shade(vNormal, vWorld, vColor, vLit);
+    fragColor = vec4(haze(vFromEye, vColor.rgb, vHaze), vColor.a);
 }
 )";
 
@@ -380,7 +384,8 @@ void main() {
 constexpr float kFogStart = 45;
 constexpr float kFogEnd = 280;
 
-enum class MeshKind { Box, Sphere, Cylinder, Plane, Quad, Count };
+// The round shapes come in fewer facets too, for when they are a few pixels across.
+enum class MeshKind { Box, Sphere, Cylinder, Plane, Quad, SphereMid, SphereLow, CylinderLow, Count };
 
 // One instance as the instanced shader reads it.
 struct Instance {
@@ -399,6 +404,7 @@ struct DrawItem {
     bool lit;
     bool mirrored; // a negative scale turns the faces inside out
     float depth = 0;
+    float radius = 0; // of a sphere around it
 };
 
 Color tint(Color a, Color b) {
@@ -540,8 +546,8 @@ struct SceneRenderer::Gl {
     }
 
     Gl() {
-        program = link(kVertexShader, kFragmentShader.c_str());
-        instancedProgram = link(kInstancedVertexShader, kInstancedFragmentShader.c_str());
+        program = link(kVertexShader.c_str(), kFragmentShader.c_str());
+        instancedProgram = link(kInstancedVertexShader.c_str(), kInstancedFragmentShader.c_str());
         uInstancedViewProjection = glGetUniformLocation(instancedProgram, "uViewProjection");
         uInstancedToSun = glGetUniformLocation(instancedProgram, "uToSun");
         uInstancedEye = glGetUniformLocation(instancedProgram, "uEye");
@@ -596,6 +602,9 @@ struct SceneRenderer::Gl {
         upload(MeshKind::Cylinder, cylinderMesh(20));
         upload(MeshKind::Plane, planeMesh());
         upload(MeshKind::Quad, quadMesh());
+        upload(MeshKind::SphereMid, sphereMesh(8, 12));
+        upload(MeshKind::SphereLow, sphereMesh(5, 8));
+        upload(MeshKind::CylinderLow, cylinderMesh(10));
         for (auto& mesh : meshes) {
             makeInstanced(mesh);
         }
@@ -619,13 +628,87 @@ struct SceneRenderer::Gl {
         glDeleteProgram(shadowProgram);
     }
 
-    // The opaque items, one instanced call per mesh and facing, each kind in the order the items came; returns the
+    // Drops the opaque items wholly outside the view and puts the rest in an order that lets the depth test turn
+    // away hidden pixels before they are shaded: nearest first, and where the eye is inside several bounds (the
+    // ground, the road on it, a room's floor and walls), the smaller first.
+    // `pixelsAtOne` is how many pixels one metre spans at one metre from the eye: what a round shape spans picks
+    // its facets, none of them cut off by more than about a pixel at its rim.
+    void sortAndCull(const Mat4& viewProjection, Vec3 eye, float pixelsAtOne) {
+        // The view's six sides as planes (a, b, c, d) with the inside where a x + b y + c z + d >= 0.
+        std::array<std::array<float, 4>, 6> sides{};
+        for (int k = 0; k < 3; ++k) {
+            for (int c = 0; c < 4; ++c) {
+                sides[static_cast<std::size_t>(2 * k)][static_cast<std::size_t>(c)] =
+                    viewProjection.at(3, c) + viewProjection.at(k, c);
+                sides[static_cast<std::size_t>(2 * k + 1)][static_cast<std::size_t>(c)] =
+                    viewProjection.at(3, c) - viewProjection.at(k, c);
+            }
+        }
+        for (auto& p : sides) {
+            const float length = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+            for (float& v : p) {
+                v /= length;
+            }
+        }
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < opaque.size(); ++i) {
+            DrawItem& item = opaque[i];
+            const Mat4& m = item.model;
+            const Vec3 centre{m.at(0, 3), m.at(1, 3), m.at(2, 3)};
+            // Every mesh fills the unit box: half its diagonal, through the model's axes, bounds it.
+            float diagonal = 0;
+            for (int c = 0; c < 3; ++c) {
+                diagonal += m.at(0, c) * m.at(0, c) + m.at(1, c) * m.at(1, c) + m.at(2, c) * m.at(2, c);
+            }
+            const float radius = 0.5f * std::sqrt(diagonal);
+            bool inside = true;
+            for (const auto& p : sides) {
+                if (p[0] * centre.x + p[1] * centre.y + p[2] * centre.z + p[3] < -radius) {
+                    inside = false;
+                    break;
+                }
+            }
+            if (!inside) {
+                continue;
+            }
+            item.depth = std::max((centre - eye).length() - radius, 0.0f);
+            item.radius = radius;
+            if (item.mesh == MeshKind::Sphere || item.mesh == MeshKind::Cylinder) {
+                const auto across = [&](int c) {
+                    return std::sqrt(m.at(0, c) * m.at(0, c) + m.at(1, c) * m.at(1, c) + m.at(2, c) * m.at(2, c));
+                };
+                float round = std::max(across(0), across(2));
+                if (item.mesh == MeshKind::Sphere) {
+                    round = std::max(round, across(1));
+                }
+                const float pixels = 0.5f * round * pixelsAtOne / std::max(item.depth, 0.05f);
+                if (item.mesh == MeshKind::Cylinder) {
+                    item.mesh = pixels < 16 ? MeshKind::CylinderLow : item.mesh;
+                } else if (pixels < 6) {
+                    item.mesh = MeshKind::SphereLow;
+                } else if (pixels < 20) {
+                    item.mesh = MeshKind::SphereMid;
+                }
+            }
+            opaque[kept++] = item;
+        }
+        opaque.resize(kept);
+        std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+            return a.depth != b.depth ? a.depth < b.depth : a.radius < b.radius;
+        });
+    }
+
+    // The opaque items, one instanced call per mesh and facing, each kind in the order sortAndCull left; returns the
     // number of calls.
     int renderOpaque(const Mat4& viewProjection, Vec3 toSun, Vec3 eye, float fogStart, float fogEnd) {
         if (opaque.empty()) {
             return 0;
         }
-        auto key = [&](std::size_t i) { return static_cast<int>(opaque[i].mesh) * 2 + (opaque[i].mirrored ? 1 : 0); };
+        // The small round shapes (people, trees, lamps) before the boxes, which hold the ground and the walls.
+        constexpr std::array<int, static_cast<std::size_t>(MeshKind::Count)> rank{6, 0, 3, 7, 8, 1, 2, 4};
+        auto key = [&](std::size_t i) {
+            return rank[static_cast<std::size_t>(opaque[i].mesh)] * 2 + (opaque[i].mirrored ? 1 : 0);
+        };
         batchOrder.resize(opaque.size());
         for (std::size_t i = 0; i < batchOrder.size(); ++i) {
             batchOrder[i] = i;
@@ -894,13 +977,34 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
     gl.frontIsCounterClockwise = false;
     glFrontFace(GL_CW);
     glDisable(GL_SCISSOR_TEST);
-    // The sky first, without depth, so everything drawn after stands in front of it.
+    glUseProgram(gl.program);
+    glUniformMatrix4fv(gl.uViewProjection, 1, GL_FALSE, viewProjection.m.data());
+    const Vec3 toSun = Vec3{0.35f, 0.85f, -0.4f}.normalized();
+    glUniform3f(gl.uToSun, toSun.x, toSun.y, toSun.z);
+    glUniform3f(gl.uEye, eye.x, eye.y, eye.z);
+    glUniform3f(gl.uFogColor, SceneRenderer::kHorizonColor.r, SceneRenderer::kHorizonColor.g,
+                SceneRenderer::kHorizonColor.b);
+    glUniform2f(gl.uFog, kFogStart, std::min(kFogEnd, farClip));
+
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    gl.sortAndCull(viewProjection, eye, static_cast<float>(height) / (2 * std::tan(fov * kPi / 360.0f)));
+    int opaqueCalls = 0;
+    if (instancing_) {
+        opaqueCalls = gl.renderOpaque(viewProjection, toSun, eye, kFogStart, std::min(kFogEnd, farClip));
+    } else {
+        for (const DrawItem& item : gl.opaque) {
+            gl.render(item);
+        }
+        opaqueCalls = static_cast<int>(gl.opaque.size());
+    }
+    // The sky after the opaque shapes, at the far plane, so only the pixels nothing covers are shaded for it.
     {
         const float tanY = std::tan(fov * kPi / 360.0f);
         const Vec3 f = look * Vec3::forward();
         const Vec3 r = look * Vec3::right() * (tanY * aspect);
         const Vec3 u = look * Vec3::up() * tanY;
-        glDisable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
         glUseProgram(gl.skyProgram);
@@ -914,29 +1018,10 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
         const Gl::Mesh& quad = gl.meshes[static_cast<std::size_t>(MeshKind::Quad)];
         glBindVertexArray(quad.vao);
         glDrawElements(GL_TRIANGLES, quad.count, GL_UNSIGNED_INT, nullptr);
-        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glDepthMask(GL_TRUE);
         glEnable(GL_CULL_FACE);
-    }
-
-    glUseProgram(gl.program);
-    glUniformMatrix4fv(gl.uViewProjection, 1, GL_FALSE, viewProjection.m.data());
-    const Vec3 toSun = Vec3{0.35f, 0.85f, -0.4f}.normalized();
-    glUniform3f(gl.uToSun, toSun.x, toSun.y, toSun.z);
-    glUniform3f(gl.uEye, eye.x, eye.y, eye.z);
-    glUniform3f(gl.uFogColor, SceneRenderer::kHorizonColor.r, SceneRenderer::kHorizonColor.g,
-                SceneRenderer::kHorizonColor.b);
-    glUniform2f(gl.uFog, kFogStart, std::min(kFogEnd, farClip));
-
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
-    int opaqueCalls = 0;
-    if (instancing_) {
-        opaqueCalls = gl.renderOpaque(viewProjection, toSun, eye, kFogStart, std::min(kFogEnd, farClip));
-    } else {
-        for (const DrawItem& item : gl.opaque) {
-            gl.render(item);
-        }
-        opaqueCalls = static_cast<int>(gl.opaque.size());
+        glUseProgram(gl.program);
     }
     // Shadows over the ground, under everything see-through; they never hide what stands behind them.
     if (!gl.shadows.empty()) {

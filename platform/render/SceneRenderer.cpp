@@ -384,8 +384,9 @@ void main() {
 constexpr float kFogStart = 45;
 constexpr float kFogEnd = 280;
 
-// The round shapes come in fewer facets too, for when they are a few pixels across.
-enum class MeshKind { Box, Sphere, Cylinder, Plane, Quad, SphereMid, SphereLow, CylinderLow, Count };
+// The round shapes come with fewer facets too, for when they are a few pixels across; a sphere has as many facets
+// around as the cylinder of the same detail, so a capsule's caps meet its middle.
+enum class MeshKind { Box, Sphere, Cylinder, Plane, Quad, SphereMid, SphereLow, CylinderMid, CylinderLow, Count };
 
 // One instance as the instanced shader reads it.
 struct Instance {
@@ -405,6 +406,9 @@ struct DrawItem {
     bool mirrored; // a negative scale turns the faces inside out
     float depth = 0;
     float radius = 0; // of a sphere around it
+    // How wide a round shape is and where it is, for the detail of its mesh (a capsule's parts share the capsule's).
+    float roundWidth = 0;
+    Vec3 roundAt{};
 };
 
 Color tint(Color a, Color b) {
@@ -603,8 +607,9 @@ struct SceneRenderer::Gl {
         upload(MeshKind::Plane, planeMesh());
         upload(MeshKind::Quad, quadMesh());
         upload(MeshKind::SphereMid, sphereMesh(8, 12));
-        upload(MeshKind::SphereLow, sphereMesh(5, 8));
-        upload(MeshKind::CylinderLow, cylinderMesh(10));
+        upload(MeshKind::SphereLow, sphereMesh(6, 8));
+        upload(MeshKind::CylinderMid, cylinderMesh(12));
+        upload(MeshKind::CylinderLow, cylinderMesh(8));
         for (auto& mesh : meshes) {
             makeInstanced(mesh);
         }
@@ -634,6 +639,15 @@ struct SceneRenderer::Gl {
     // `pixelsAtOne` is how many pixels one metre spans at one metre from the eye: what a round shape spans picks
     // its facets, none of them cut off by more than about a pixel at its rim.
     void sortAndCull(const Mat4& viewProjection, Vec3 eye, float pixelsAtOne) {
+        cull(opaque, viewProjection, eye, pixelsAtOne);
+        std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+            return a.depth != b.depth ? a.depth < b.depth : a.radius < b.radius;
+        });
+    }
+
+    // Drops the items wholly outside the view; leaves in each the distance from the eye to its bounds, and picks
+    // the facets of the round ones.
+    static void cull(std::vector<DrawItem>& items, const Mat4& viewProjection, Vec3 eye, float pixelsAtOne) {
         // The view's six sides as planes (a, b, c, d) with the inside where a x + b y + c z + d >= 0.
         std::array<std::array<float, 4>, 6> sides{};
         for (int k = 0; k < 3; ++k) {
@@ -651,8 +665,8 @@ struct SceneRenderer::Gl {
             }
         }
         std::size_t kept = 0;
-        for (std::size_t i = 0; i < opaque.size(); ++i) {
-            DrawItem& item = opaque[i];
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            DrawItem& item = items[i];
             const Mat4& m = item.model;
             const Vec3 centre{m.at(0, 3), m.at(1, 3), m.at(2, 3)};
             // Every mesh fills the unit box: half its diagonal, through the model's axes, bounds it.
@@ -674,28 +688,17 @@ struct SceneRenderer::Gl {
             item.depth = std::max((centre - eye).length() - radius, 0.0f);
             item.radius = radius;
             if (item.mesh == MeshKind::Sphere || item.mesh == MeshKind::Cylinder) {
-                const auto across = [&](int c) {
-                    return std::sqrt(m.at(0, c) * m.at(0, c) + m.at(1, c) * m.at(1, c) + m.at(2, c) * m.at(2, c));
-                };
-                float round = std::max(across(0), across(2));
-                if (item.mesh == MeshKind::Sphere) {
-                    round = std::max(round, across(1));
-                }
-                const float pixels = 0.5f * round * pixelsAtOne / std::max(item.depth, 0.05f);
-                if (item.mesh == MeshKind::Cylinder) {
-                    item.mesh = pixels < 16 ? MeshKind::CylinderLow : item.mesh;
-                } else if (pixels < 6) {
-                    item.mesh = MeshKind::SphereLow;
-                } else if (pixels < 20) {
-                    item.mesh = MeshKind::SphereMid;
-                }
+                // A capsule's parts decide together, so that their rims keep meeting.
+                const float pixels =
+                    0.5f * item.roundWidth * pixelsAtOne / std::max((item.roundAt - eye).length(), 0.05f);
+                const int level = pixels < 7 ? 2 : pixels < 20 ? 1 : 0;
+                constexpr MeshKind spheres[3] = {MeshKind::Sphere, MeshKind::SphereMid, MeshKind::SphereLow};
+                constexpr MeshKind cylinders[3] = {MeshKind::Cylinder, MeshKind::CylinderMid, MeshKind::CylinderLow};
+                item.mesh = (item.mesh == MeshKind::Sphere ? spheres : cylinders)[level];
             }
-            opaque[kept++] = item;
+            items[kept++] = item;
         }
-        opaque.resize(kept);
-        std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
-            return a.depth != b.depth ? a.depth < b.depth : a.radius < b.radius;
-        });
+        items.resize(kept);
     }
 
     // The opaque items, one instanced call per mesh and facing, each kind in the order sortAndCull left; returns the
@@ -705,7 +708,7 @@ struct SceneRenderer::Gl {
             return 0;
         }
         // The small round shapes (people, trees, lamps) before the boxes, which hold the ground and the walls.
-        constexpr std::array<int, static_cast<std::size_t>(MeshKind::Count)> rank{6, 0, 3, 7, 8, 1, 2, 4};
+        constexpr std::array<int, static_cast<std::size_t>(MeshKind::Count)> rank{6, 0, 3, 7, 8, 1, 2, 4, 5};
         auto key = [&](std::size_t i) {
             return rank[static_cast<std::size_t>(opaque[i].mesh)] * 2 + (opaque[i].mirrored ? 1 : 0);
         };
@@ -757,8 +760,17 @@ struct SceneRenderer::Gl {
         return calls;
     }
 
-    void add(MeshKind mesh, Vec3 p, const Quat& q, Vec3 s, Color color, bool lit = true) {
+    void add(MeshKind mesh, Vec3 p, const Quat& q, Vec3 s, Color color, bool lit = true, float roundWidth = -1,
+             Vec3 roundAt = {}) {
         DrawItem item{mesh, trs(p, q, s), normalMatrix(q, s), color, lit, s.x * s.y * s.z < 0};
+        if (roundWidth >= 0) {
+            item.roundWidth = roundWidth;
+            item.roundAt = roundAt;
+        } else {
+            const float across = std::max(std::abs(s.x), std::abs(s.z));
+            item.roundWidth = mesh == MeshKind::Sphere ? std::max(across, std::abs(s.y)) : across;
+            item.roundAt = p;
+        }
         (color.a < 0.999f ? transparent : opaque).push_back(item);
     }
 
@@ -767,9 +779,10 @@ struct SceneRenderer::Gl {
         const float width = std::max(std::abs(s.x), std::abs(s.z));
         const float cap = std::min(width, std::abs(s.y)) * 0.5f;
         const float middle = std::max(std::abs(s.y) - 2 * cap, 0.0f);
-        add(MeshKind::Cylinder, p, q, {s.x, middle, s.z}, color);
+        add(MeshKind::Cylinder, p, q, {s.x, middle, s.z}, color, true, width, p);
         for (const float side : {1.0f, -1.0f}) {
-            add(MeshKind::Sphere, p + q * Vec3{0, side * middle * 0.5f, 0}, q, {s.x, 2 * cap, s.z}, color);
+            add(MeshKind::Sphere, p + q * Vec3{0, side * middle * 0.5f, 0}, q, {s.x, 2 * cap, s.z}, color, true, width,
+                p);
         }
     }
 
@@ -988,7 +1001,9 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
 
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    gl.sortAndCull(viewProjection, eye, static_cast<float>(height) / (2 * std::tan(fov * kPi / 360.0f)));
+    const float pixelsAtOne = static_cast<float>(height) / (2 * std::tan(fov * kPi / 360.0f));
+    gl.sortAndCull(viewProjection, eye, pixelsAtOne);
+    Gl::cull(gl.transparent, viewProjection, eye, pixelsAtOne);
     int opaqueCalls = 0;
     if (instancing_) {
         opaqueCalls = gl.renderOpaque(viewProjection, toSun, eye, kFogStart, std::min(kFogEnd, farClip));

@@ -1,6 +1,7 @@
 #include "flow/ClickSound.h"
 
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/UiClicks.h"
@@ -24,8 +25,9 @@ void ClickSound::clicked() {
             }
         }
     }
-    if (auto* sound = object().getComponent<AudioSource>()) {
-        sound->play();
+    if (const auto* sound = object().getComponent<AudioSource>(); sound && sound->isActiveAndEnabled()) {
+        // Detached, so a click that loads another screen is heard to its end.
+        engine().ensureSystem<AudioSystem>().playDetached(sound->clip, sound->volume, sound->group, sound->pitch);
     }
 }
 

@@ -10,7 +10,7 @@ namespace errands {
 
 class SceneObject;
 
-// The UI's click: the AudioSource on the same object plays whenever a button takes a click, except a button below
+// The UI's click: the clip of the AudioSource on the same object plays (detached from the scene) whenever a button takes a click, except a button below
 // one of `quietUnder` (a keypad that beeps instead).
 class ClickSound : public Component {
 public:

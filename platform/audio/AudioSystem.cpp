@@ -51,7 +51,32 @@ void AudioSystem::beforeUpdate() {
             s->playing_ = false;
         }
     }
+    std::erase_if(detached_, [&](const Detached& d) { return now - d.startedAt >= d.voice.clip->duration() - slack; });
     publish();
+}
+
+void AudioSystem::playDetached(const Asset<AudioClip>& clip, float volume, const std::string& group, float pitch) {
+    if (!clip) {
+        Log::warning("audio: no clip to play");
+        return;
+    }
+    Detached d;
+    d.voice.id = nextDetachedId_++;
+    d.voice.clip = clip;
+    d.voice.pitch = std::clamp(pitch, 0.25f, 4.0f);
+    d.group = group;
+    d.volume = std::clamp(volume, 0.0f, 1.0f);
+    d.startedAt = engine_.time().unscaledTime();
+    detached_.push_back(std::move(d));
+    publish();
+}
+
+std::vector<std::string> AudioSystem::detachedClips() const {
+    std::vector<std::string> out;
+    for (const auto& d : detached_) {
+        out.push_back(d.voice.clip.name());
+    }
+    return out;
 }
 
 std::vector<AudioSource*> AudioSystem::playingSources() const {
@@ -88,6 +113,13 @@ void AudioSystem::publish() {
         v.pitch = std::clamp(s->pitch, 0.25f, 4.0f);
         v.loop = s->loop;
         v.startSeconds = s->elapsed();
+        voices.push_back(std::move(v));
+    }
+    const double now = engine_.time().unscaledTime();
+    for (const auto& d : detached_) {
+        AudioMixer::Voice v = d.voice;
+        v.volume = d.volume * groupVolume(d.group);
+        v.startSeconds = now - d.startedAt;
         voices.push_back(std::move(v));
     }
     mixer_.submit(std::move(voices));

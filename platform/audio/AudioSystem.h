@@ -42,6 +42,11 @@ public:
     // Scales every source of a group (AudioSource::group); 1 unless set, clamped to 0..1.
     void setGroupVolume(const std::string& group, float volume);
     float groupVolume(const std::string& group) const;
+    // Plays a clip once as a voice no scene object owns: it sounds to its end even when the scene that asked for it
+    // unloads (a click on a button that loads another screen). Its group's volume still applies.
+    void playDetached(const Asset<AudioClip>& clip, float volume, const std::string& group, float pitch = 1);
+    // The clips of the detached voices still sounding, oldest first.
+    std::vector<std::string> detachedClips() const;
     // Sends the playing sources to the mixer now; done on every play or stop and once per frame.
     void publish();
 
@@ -53,6 +58,15 @@ private:
     Engine& engine_;
     AudioMixer mixer_;
     std::vector<AudioSource*> sources_;
+    struct Detached {
+        AudioMixer::Voice voice;
+        std::string group;
+        float volume = 1;
+        double startedAt = 0; // unscaled engine time
+    };
+    std::vector<Detached> detached_;
+    // Apart from the sources' ids, which count up from 1.
+    std::uint64_t nextDetachedId_ = std::uint64_t{1} << 62;
     std::map<std::string, float> groupVolumes_;
     std::uint32_t device_ = 0;
     bool subsystemOpen_ = false;

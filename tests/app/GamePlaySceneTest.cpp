@@ -9,6 +9,7 @@
 #include "flow/MyTimer.h"
 #include "flow/PlayerPrefsManager.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/input/Input.h"
 #include "platform/ui/ModalPanel.h"
@@ -274,19 +275,30 @@ TEST_F(GamePlaySceneTest, buttonsFollowTheStateOfTheErrand) {
 }
 
 TEST_F(GamePlaySceneTest, theAtmsKeysBeepTheCheckoutRingsTheRegisterAndOtherButtonsClick) {
+    // The UI's click sounds as a detached voice, the others on their own sources.
+    std::size_t clicksBefore = 0;
     auto heard = [&](const std::string& source) {
+        if (source == "UI Click") {
+            const auto clips = engine.ensureSystem<AudioSystem>().detachedClips();
+            return clips.size() > clicksBefore ? clips.back() : std::string("nothing");
+        }
         const AudioSource& s = component<AudioSource>(source);
         return s.isPlaying() ? s.clip.name() : std::string("nothing");
     };
     auto quiet = [&](std::initializer_list<std::string> sources) {
         for (const auto& s : sources) {
-            component<AudioSource>(s).stop();
+            if (s == "UI Click") {
+                clicksBefore = engine.ensureSystem<AudioSystem>().detachedClips().size();
+            } else {
+                component<AudioSource>(s).stop();
+            }
         }
     };
     start(5);
     const std::string atm = "Activities/5 A Ball For My Son/ATM Screens";
     object(atm + "/PIN").setActive(true);
     frames(1);
+    quiet({"UI Click"});
     click(atm + "/PIN/Pad/8");
     EXPECT_EQ(heard(atm), "atm-beep");
     EXPECT_EQ(heard("UI Click"), "nothing") << "the machine's keys beep instead of clicking";
@@ -295,6 +307,12 @@ TEST_F(GamePlaySceneTest, theAtmsKeysBeepTheCheckoutRingsTheRegisterAndOtherButt
     EXPECT_EQ(heard(atm), "atm-beep");
     click("HUD/Hud/Info");
     EXPECT_EQ(heard("UI Click"), "click");
+    quiet({"UI Click"});
+    object("HUD/Buttons/Enter Car").setActive(true);
+    frames(1);
+    click("HUD/Buttons/Enter Car");
+    EXPECT_EQ(heard("Family Car/Door Sound"), "car-door");
+    EXPECT_EQ(heard("UI Click"), "nothing") << "getting in shuts the car's door instead of clicking";
 
     start(4);
     const std::string bill = "Activities/4 Market Shopping/Bill";

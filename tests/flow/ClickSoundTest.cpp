@@ -1,7 +1,7 @@
 #include "support/EngineFixture.h"
 
 #include "flow/GameTypes.h"
-#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/input/Input.h"
 #include "platform/ui/UiElements.h"
 
@@ -27,12 +27,12 @@ protected:
         ASSERT_TRUE(errors().empty()) << errors().front();
         frames(1);
     }
-    AudioSource& click() { return component<AudioSource>("UI Click"); }
     // Whether a click on the button at `path` is heard.
     bool heardClicking(const std::string& path) {
-        click().stop();
+        auto& audio = engine.ensureSystem<AudioSystem>();
+        const auto before = audio.detachedClips().size();
         engine.ensureSystem<Input>().clickButton(path);
-        return click().isPlaying();
+        return audio.detachedClips().size() == before + 1 && audio.detachedClips().back() == "click";
     }
 };
 

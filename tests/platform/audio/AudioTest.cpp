@@ -253,6 +253,26 @@ TEST_F(AudioTest, eachGroupsVolumeScalesItsSourcesOnlyAndTakesEffectAtOnce) {
     EXPECT_FLOAT_EQ(audio().groupVolume(AudioSource::kMusicGroup), 1);
 }
 
+TEST_F(AudioTest, aDetachedVoiceSoundsToItsEndAfterItsSceneUnloads) {
+    const int rate = audio().mixer().sampleRate();
+    engine.assets().add<AudioClip>("tick", constantClip(0.5f, rate, 20000));
+    addScene("S", R"({"objects": [{"name": "Button", "components": [
+        {"type": "AudioSource", "clip": "tick", "playOnAwake": false, "volume": 0.5}]}]})");
+    addScene("Next", R"({"objects": []})");
+    loadNow("S");
+    audio().setGroupVolume(AudioSource::kEffectsGroup, 0.5f);
+    const auto& source = component<AudioSource>("Button");
+    audio().playDetached(source.clip, source.volume, source.group);
+    loadNow("Next");
+    frames(15);
+    EXPECT_EQ(audio().detachedClips(), std::vector<std::string>{"tick"})
+        << "the voice outlives the scene that played it";
+    EXPECT_EQ(heard(4), std::vector<std::int16_t>(4, 5000)) << "its own volume and its group's apply";
+    frames(15);
+    EXPECT_TRUE(audio().detachedClips().empty()) << "it ends with its clip";
+    EXPECT_EQ(heard(4), std::vector<std::int16_t>(4, 0));
+}
+
 TEST_F(AudioTest, theMixerResamplesAndMatchesChannels) {
     struct Case {
         const char* name;
@@ -340,8 +360,9 @@ TEST_F(AudioTest, theGamesOwnSoundsAreShortMono16BitClips) {
         double minSeconds, maxSeconds;
     };
     const Case cases[] = {
-        {"menu-music", 20, 30}, {"gameplay-music", 20, 30}, {"click", 0.01, 2}, {"pick", 0.01, 2},  {"drop", 0.01, 2},
-        {"sparkle", 0.01, 2},   {"door", 0.01, 2},          {"cash", 0.01, 2},  {"engine", 0.5, 5},
+        {"menu-music", 20, 30}, {"gameplay-music", 20, 30}, {"click", 0.01, 2}, {"pick", 0.01, 2},
+        {"drop", 0.01, 2},      {"sparkle", 0.01, 2},       {"door", 0.01, 2},  {"cash", 0.01, 2},
+        {"engine", 0.5, 5},     {"car-door", 0.1, 1},
     };
     for (const auto& c : cases) {
         std::string error;

@@ -85,6 +85,10 @@ bool CutsceneAsset::ActivationTrack::covers(double time, bool holdingAtEnd, doub
     return start <= time && time < end;
 }
 
+bool CutsceneAsset::PoseKey::reachedBetween(double from, double to) const {
+    return (from < time && time <= to) || (time <= 0 && to <= 0);
+}
+
 Vec3 CutsceneAsset::CameraTrack::positionAt(double time) const {
     const auto [i, t] = segment(keys, time);
     if (t <= 0 || i + 1 >= keys.size()) {
@@ -103,7 +107,7 @@ Quat CutsceneAsset::CameraTrack::rotationAt(double time) const {
 
 std::shared_ptr<CutsceneAsset> CutsceneAsset::read(const Json& j, LoadContext& ctx) {
     AssetReader r(j, ctx);
-    r.expectObject({"duration", "onEnd", "tracks", "camera"});
+    r.expectObject({"duration", "onEnd", "tracks", "poses", "camera"});
     auto c = std::make_shared<CutsceneAsset>();
     if (r.has("onEnd")) {
         c->end = readEnd(r.at("onEnd"));
@@ -125,6 +129,24 @@ std::shared_ptr<CutsceneAsset> CutsceneAsset::read(const Json& j, LoadContext& c
             }
             latest = std::max(latest, t.end);
             c->tracks.push_back(std::move(t));
+        }
+    }
+    if (r.has("poses")) {
+        AssetReader poses = r.at("poses");
+        poses.expectArray();
+        for (std::size_t i = 0; i < poses.size(); ++i) {
+            AssetReader pr = poses.at(i);
+            pr.expectObject({"target", "time", "state", "layer"});
+            PoseKey p;
+            p.target = pr.string("target");
+            p.time = pr.number("time");
+            if (p.time < 0) {
+                pr.at("time").fail("a pose's time is 0 or later");
+            }
+            p.state = pr.string("state");
+            p.layer = static_cast<int>(pr.number("layer", 0));
+            latest = std::max(latest, p.time);
+            c->poses.push_back(std::move(p));
         }
     }
     if (r.has("camera")) {
@@ -151,6 +173,11 @@ std::shared_ptr<const CutsceneAsset> CutsceneAsset::boundIn(LoadContext& ctx, co
         auto& t = bound->tracks[i];
         AssetReader r(none, ctx, prefix + "tracks[" + std::to_string(i) + "].target");
         t.object = Ref<SceneObject>(&r.resolve(t.target));
+    }
+    for (std::size_t i = 0; i < bound->poses.size(); ++i) {
+        auto& p = bound->poses[i];
+        AssetReader r(none, ctx, prefix + "poses[" + std::to_string(i) + "].target");
+        p.object = Ref<SceneObject>(&r.resolve(p.target));
     }
     if (bound->camera && !bound->camera->target.empty()) {
         AssetReader r(none, ctx, prefix + "camera.target");
@@ -203,6 +230,11 @@ void FieldCodec<Asset<CutsceneAsset>>::copy(const Asset<CutsceneAsset>& s, Asset
         Ref<SceneObject> r = remap.apply(t.object);
         changed = changed || r.identity() != t.object.identity();
         t.object = r;
+    }
+    for (auto& p : moved->poses) {
+        Ref<SceneObject> r = remap.apply(p.object);
+        changed = changed || r.identity() != p.object.identity();
+        p.object = r;
     }
     if (moved->camera) {
         Ref<SceneObject> r = remap.apply(moved->camera->object);

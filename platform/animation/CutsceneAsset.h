@@ -16,15 +16,16 @@ namespace errands {
 class SceneObject;
 
 // A timed sequence of scene changes, played by a CutscenePlayer: activation tracks (an object is active
-// from `start` until `end`) and an optional camera path.
+// from `start` until `end`), poses (at `time` the target's Animator plays `state`) and an optional camera path.
 //
 // JSON (inline in a scene field, or assets/cutscenes/<name>.json):
 //   {"duration": 8, "onEnd": "stop",                              // "stop" (default), "hold" or "loop"
 //    "tracks": [{"name": "Intro", "target": "Timeline/Intro", "start": 0, "end": 3.5}],
+//    "poses": [{"target": "Timeline/Intro/Son", "time": 1, "state": "Wave", "layer": 0}],   // layer: 0 unless given
 //    "camera": {"target": "Main Camera",
 //               "keys": [{"time": 0, "position": [0, 2, -6], "rotation": [10, 0, 0]},
 //                        {"time": 8, "position": [0, 2, -2], "rotation": [0, 0, 0]}]}}
-// "duration" defaults to the latest track end or camera key. Targets are object paths from the scene root;
+// "duration" defaults to the latest track end, pose or camera key. Targets are object paths from the scene root;
 // wherever a scene names a cutscene (inline or by asset name) they are resolved while the scene loads, and a
 // missing object fails the load. "rotation" (Euler degrees) is given on every camera key or on none; the
 // camera track's "target" may be left out to use the player's own camera object.
@@ -39,6 +40,15 @@ struct CutsceneAsset {
         // Whether the track wants its object on at `time`; a cutscene holding at its end keeps on
         // the tracks that reach the end.
         bool covers(double time, bool holdingAtEnd, double duration) const;
+    };
+    struct PoseKey {
+        std::string target;
+        Ref<SceneObject> object; // bound while a scene loads; otherwise found by path when played
+        double time = 0;
+        std::string state;
+        int layer = 0;
+        // Whether the time going from `from` to `to` reaches the key (a key at 0 is reached when a run starts).
+        bool reachedBetween(double from, double to) const;
     };
     struct CameraKey {
         double time = 0;
@@ -58,6 +68,7 @@ struct CutsceneAsset {
     double duration = 0;
     End end = End::Stop;
     std::vector<ActivationTrack> tracks;
+    std::vector<PoseKey> poses;
     std::optional<CameraTrack> camera;
 
     // Reads the data; targets stay paths.

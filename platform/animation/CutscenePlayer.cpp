@@ -1,5 +1,7 @@
 #include "platform/animation/CutscenePlayer.h"
 
+#include "platform/animation/Animator.h"
+
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -157,7 +159,24 @@ bool CutscenePlayer::applyTracks(double from, double to, bool holdingAtEnd) {
             return false;
         }
     }
+    // After the tracks, so a figure switched on by one is posed in the same frame.
+    for (const auto& pose : asset->poses) {
+        if (pose.reachedBetween(from, to)) {
+            applyPose(pose);
+        }
+    }
     return true;
+}
+
+void CutscenePlayer::applyPose(const CutsceneAsset::PoseKey& pose) {
+    SceneObject* o = pose.object ? pose.object.get() : engine().findPath(pose.target);
+    Animator* animator = o ? o->getComponent<Animator>() : nullptr;
+    if (!animator) {
+        Log::warning(Component::identify() + ": cutscene " + inQuotes(current_.name()) + ": no Animator at " +
+                     inQuotes(pose.target) + " to play " + inQuotes(pose.state));
+        return;
+    }
+    animator->play(pose.state, pose.layer);
 }
 
 bool CutscenePlayer::setTrack(std::size_t index, bool on) {

@@ -19,7 +19,8 @@ class SceneObject;
 // player passes the end, stops, or a new play replaces the cutscene. Switching is edge-triggered: setActive is
 // only called when a track's wanted state changes, and a window jumped over by a long frame or setTime is
 // switched on and then off, so what listens to its object's enable/disable sees each exactly once per run.
-// When a play starts, a track takes its object's current active state as its own.
+// When a play starts, a track takes its object's current active state as its own. A pose is applied once as the
+// time reaches it (a pose at 0 as each run or loop starts), after the tracks of that frame.
 //
 // At the end: "stop" switches the tracks off and stops (time() stays at the duration); "hold" keeps playing at
 // the end (isPlaying() and isHolding() are true, tracks reaching the end stay on) until stop() or a new play;
@@ -64,6 +65,7 @@ private:
     // Applies the tracks for the time going from `from` to `to`; false when a callback started or stopped a run.
     bool applyTracks(double from, double to, bool holdingAtEnd);
     bool setTrack(std::size_t index, bool on);
+    void applyPose(const CutsceneAsset::PoseKey& pose);
     void applyCamera();
     void releaseTracks();
 

@@ -1,5 +1,6 @@
 #include "support/EngineFixture.h"
 
+#include "platform/animation/Animator.h"
 #include "platform/animation/CutscenePlayer.h"
 #include "platform/core/SceneEvent.h"
 
@@ -181,6 +182,28 @@ TEST_F(CutscenePlayerTest, theEndStopsHoldsOrLoops) {
     }
 }
 
+TEST_F(CutscenePlayerTest, posesPlayTheirStatesAsTheTimeReachesThemAndAgainOnEachLoop) {
+    // A figure that a track switches on at 0 and that is posed at 0 and at 0.5.
+    load(R"({"objects": [
+        {"name": "Director", "components": [{"type": "CutscenePlayer", "cutscene": {"duration": 1, "onEnd": "loop",
+            "tracks": [{"target": "Set", "start": 0, "end": 1}],
+            "poses": [{"target": "Set/Son", "time": 0, "state": "Stand"}, {"target": "Set/Son", "time": 0.5, "state": "Wave"}]}}]},
+        {"name": "Set", "active": false, "children": [
+            {"name": "Son", "components": [{"type": "Animator", "controller": {
+                "states": [{"name": "Play"}, {"name": "Stand"}, {"name": "Wave"}]}}]}]}]})");
+    const Animator& son = component<Animator>("Set/Son");
+    player().play();
+    EXPECT_EQ(son.currentState(), "Stand") << "posed in the frame its set is switched on";
+    frames(4, kTenth);
+    EXPECT_EQ(son.currentState(), "Stand");
+    frames(1, kTenth);
+    EXPECT_EQ(son.currentState(), "Wave");
+    frames(3, kTenth);
+    EXPECT_EQ(son.currentState(), "Wave") << "a pose is applied once, not every frame";
+    frames(3, kTenth);
+    EXPECT_EQ(son.currentState(), "Stand") << "the loop poses it again from the start";
+}
+
 TEST_F(CutscenePlayerTest, aCameraTrackMovesTheBoundCameraBetweenItsKeys) {
     load(scene(R"({"camera": {"target": "Main Camera", "keys": [
         {"time": 0, "position": [0, 2, 0], "rotation": [0, 0, 0]},
@@ -265,6 +288,10 @@ TEST_F(CutscenePlayerTest, badCutsceneDataFailsTheSceneNamingFileObjectAndField)
                                  {"time": 1, "position": [0, 0, 1]}]}})",
          R"(camera.keys[1]: give a "rotation" on every camera key or on none)"},
         {R"({"onEnd": "loop"})", R"(a looping cutscene needs a positive duration)"},
+        {R"({"poses": [{"target": "Timeline/Son", "time": 0, "state": "Wave"}]})",
+         R"(poses[0].target: no object at path "Timeline/Son")"},
+        {R"({"poses": [{"target": "Timeline/Intro", "time": -1, "state": "Wave"}]})",
+         R"(poses[0].time: a pose's time is 0 or later)"},
         {R"("nowhere")", R"(no cutscene "nowhere")"},
     };
     for (const auto& c : cases) {

@@ -33,8 +33,8 @@ void MyTimer::onEnable() {
 }
 
 void MyTimer::update() {
-    // While a cutscene shows, the player cannot act: the errand's clock waits with her.
-    if (!counting_ || CutscenePlayer::anyShowing(engine())) {
+    // While a cutscene or an ad holds the screen, the player cannot act: the errand's clock waits with her.
+    if (!counting_ || CutscenePlayer::anyShowing(engine()) || engine().screenCovered()) {
         return;
     }
     textCount -= engine().time().deltaTime();

@@ -84,6 +84,25 @@ TEST_F(MyTimerTest, theClockWaitsWhileACutsceneHoldsTheScreen) {
     EXPECT_GT(timer().textCount, 28.9f);
 }
 
+// Stands in for an ad network showing a full-screen ad.
+class ScreenCover : public EngineSystem {
+public:
+    explicit ScreenCover(Engine&) {}
+    bool covering = false;
+    bool coversScreen() const override { return covering; }
+};
+
+TEST_F(MyTimerTest, theClockWaitsWhileAnAdCoversTheScreen) {
+    loadWithTimer(std::vector<float>(10, 30), 3);
+    auto& ad = engine.ensureSystem<ScreenCover>();
+    ad.covering = true;
+    frames(120);
+    EXPECT_FLOAT_EQ(timer().textCount, 30) << "the clock ran under the ad";
+    ad.covering = false;
+    frames(60);
+    EXPECT_NEAR(timer().textCount, 29, 0.05f);
+}
+
 TEST_F(MyTimerTest, theLabelTurnsRedJustBelowTenSecondsAndStaysRed) {
     loadWithTimer(std::vector<float>(10, 10.5f), 0);
     frames(1, 0.5f);

@@ -113,9 +113,10 @@ template <class Network> std::optional<ShownOverlay> adOf(Engine& engine, const 
     }
     const ShownAd& ad = *network->shownAd();
     const double left = std::max(0.0, ad.since + ad.seconds - engine.time().unscaledTime());
+    // What a player reads; the placement id means nothing to them.
     char line[256];
-    std::snprintf(line, sizeof line, "%s ad network: %s\nplacement \"%s\"\nends by itself in %.0f s", networkTitle,
-                  ad.kind.c_str(), ad.placement.c_str(), std::ceil(left));
+    std::snprintf(line, sizeof line, "A %s from the %s ad network\nIt ends by itself in %.0f s", ad.kind.c_str(),
+                  networkTitle, std::ceil(left));
     return ShownOverlay{std::string("Advertisement\n") + line, [&engine] {
                             if (Network* n = engine.system<Network>(); n && n->shownAd()) {
                                 n->closeShownAd();

@@ -322,8 +322,7 @@ TEST_F(HudRendererTest, onlyTheOpenPanelOnTopIsDrawnAndNothingElseTakesThePointe
 TEST_F(HudRendererTest, theAdsTextFitsItsCardAndItsCloseControlLiesInsideTheCardBelowTheText) {
     addScene("Menu", menuScene(""));
     loadNow("Menu");
-    const std::string text = "Advertisement\nPlacement ad network: rewarded video\nplacement \"rewardedVideo\"\n"
-                             "ends by itself in 15 s";
+    const std::string text = "Advertisement\nA rewarded video from the Placement ad network\nIt ends by itself in 15 s";
     hud.setOverlay(text, [] {});
     for (const ImVec2 display : {ImVec2(1280, 720), ImVec2(800, 600), ImVec2(640, 480)}) {
         SCOPED_TRACE(std::to_string(display.x) + " x " + std::to_string(display.y));

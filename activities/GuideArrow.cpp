@@ -3,6 +3,7 @@
 #include "activities/StepMarker.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/ui/ModalPanel.h"
 
 namespace errands {
 
@@ -28,7 +29,8 @@ void GuideArrow::update() {
         over = c;
         above = carHeight;
     }
-    const bool shown = target && over;
+    // Under a panel (the errand done, the pause) there is nowhere to go.
+    const bool shown = target && over && !ModalPanel::top(engine());
     if (model && model->activeSelf() != shown) {
         model->setActive(shown);
     }

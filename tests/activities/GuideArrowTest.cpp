@@ -38,6 +38,7 @@ protected:
                         place("North", {0, 0, 20}, false),
                         place("West", {-20, 0, 0}, false),
                         place("Waypoint", {10, 0, -30}, true),
+                        {{"name", "Done Panel"}, {"active", false}, {"components", {{{"type", "ModalPanel"}}}}},
                         {{"name", "Guide"},
                          {"components", {{{"type", "GuideArrow"}, {"player", "Mother"}, {"car", "Car"}}}},
                          {"children", {{{"name", "Model"}}}}}}}};
@@ -66,6 +67,13 @@ TEST_F(GuideArrowTest, itPointsAtTheMarkerSwitchedOnLastFromAboveHerAndHidesWith
     object("West").setActive(true);
     frames(1);
     EXPECT_NEAR(pointing(), -90, 0.5f) << "the newer step";
+
+    object("Done Panel").setActive(true);
+    frames(1);
+    EXPECT_FALSE(shown()) << "hidden under a panel";
+    object("Done Panel").setActive(false);
+    frames(1);
+    EXPECT_TRUE(shown());
 
     object("West").setActive(false); // its zone saw her and switched itself off
     frames(1);

@@ -98,6 +98,10 @@ void DialogueManager::setOpen(bool open) {
 }
 
 void DialogueManager::typeLine(std::string sentence, std::function<void()> typed, std::string taskName) {
+    if (!typing_.empty()) {
+        stopTasks(typing_);
+    }
+    typing_ = taskName;
     startTask(std::move(taskName), loadLetter(std::move(sentence), std::move(typed)));
 }
 
@@ -107,7 +111,7 @@ Task DialogueManager::loadLetter(std::string sentence, std::function<void()> typ
     Dialogue->sizedFor = sentence;
     const std::vector<Unit> units = utf16Units(sentence);
     for (const Unit& unit : units) {
-        // Read back what the label holds now: another typewriter may have added to it meanwhile.
+        // Read back what the label holds now (a scene event may have written it meanwhile).
         std::string current = Dialogue->text;
         current += unit.text;
         Dialogue->text = current;

@@ -35,7 +35,8 @@ public:
     // Cancels every pending ShowDialog close, then closes the panel.
     void StopDialog();
 
-    // Starts the typewriter as the timed sequence `taskName`; `typed` runs once the whole line is on the label.
+    // Starts the typewriter as the timed sequence `taskName`; `typed` runs once the whole line is on the label. A line
+    // still being typed is cut off (its `typed` never runs): two lines typed into one label would garble both.
     void typeLine(std::string sentence, std::function<void()> typed = {}, std::string taskName = "loadLetter");
 
     static void describe(TypeBuilder<DialogueManager>& t);
@@ -50,6 +51,8 @@ private:
     // False, with an error logged, when the panel has no animator to hold its open state.
     bool hasAnimator() const;
     void setOpen(bool open);
+
+    std::string typing_; // the name of the typewriter started last
 };
 
 } // namespace errands

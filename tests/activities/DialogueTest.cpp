@@ -73,19 +73,20 @@ TEST_F(DialogueTest, aCharacterOutsideTheBasicPlaneAppearsWholeWhenItsSecondUnit
                                               "b\xC3\xA9"}));
 }
 
-TEST_F(DialogueTest, twoTypewritersInterleaveAndTheLastToFinishDecides) {
-    dm().typeLine("abc");
-    frames(2, kStep);
-    dm().typeLine("xyz");
-    EXPECT_EQ(label(), "x");
-    frames(2, kStep);
-    EXPECT_EQ(label(), "xb");
-    frames(2, kStep);
-    EXPECT_EQ(label(), "xby");
+TEST_F(DialogueTest, aNewLineCutsOffOneStillTypingSoTheLabelNeverMixesThemAndEndsWithTheNewOne) {
+    bool firstTyped = false;
+    dm().typeLine("abcdef", [&] { firstTyped = true; });
     frames(6, kStep);
-    EXPECT_EQ(label(), "abc");
-    frames(2, kStep);
+    EXPECT_EQ(label(), "ab");
+    dm().typeLine("xyz", {}, "loadLetter 2");
+    EXPECT_EQ(label(), "x");
+    frames(4, kStep);
+    EXPECT_EQ(label(), "xy");
+    frames(4, kStep);
     EXPECT_EQ(label(), "xyz");
+    frames(30, kStep); // past where the first line would have ended
+    EXPECT_EQ(label(), "xyz");
+    EXPECT_FALSE(firstTyped) << "the cut-off line was never typed whole";
 }
 
 TEST_F(DialogueTest, anObjectiveClosesFourSecondsAfterEachCallWhileALongLineKeepsTyping) {
@@ -216,12 +217,12 @@ TEST_F(DialogueStepTest, aStepActivatedAgainWhileTypingTypesItsLineOnceFromTheSt
         EXPECT_EQ(dm().runningTaskCount(), 0u);
         object("Steps/Count").setActive(false);
     }
-    // Other typewriters are not the step's: they run on.
+    // An objective still typing is cut off by the step's line.
     dm().typeLine("abc");
     object("Steps/Count").setActive(true);
-    object("Steps/Count").setActive(false);
-    object("Steps/Count").setActive(true);
-    EXPECT_EQ(dm().runningTaskCount("loadLetter"), 1u);
+    EXPECT_EQ(dm().runningTaskCount("loadLetter"), 0u);
+    frames(60, kStep);
+    EXPECT_EQ(label(), "0123456789");
     EXPECT_TRUE(errors().empty());
 }
 

@@ -29,6 +29,13 @@ void StepMarker::awake() {
         const Vec3 s = ring->localScale();
         ring->setLocalScale({2 * radius, s.y, 2 * radius});
     }
+    if (SceneObject* light = object().findChild("Beam"); light && beam > 0) {
+        const Vec3 s = light->localScale();
+        light->setLocalScale({s.x, beam, s.z});
+        Vec3 p = light->localPosition();
+        p.y = beam * 0.5f;
+        light->setLocalPosition(p);
+    }
     if (SceneObject* arrow = object().findChild("Arrow")) {
         arrowHeight_ = arrow->localPosition().y;
     }
@@ -87,6 +94,7 @@ void StepMarker::update() {
 void StepMarker::describe(TypeBuilder<StepMarker>& t) {
     t.field("about", &StepMarker::about)
         .field("radius", &StepMarker::radius)
+        .field("beam", &StepMarker::beam)
         .field("bob", &StepMarker::bob)
         .field("route", &StepMarker::route);
 }

@@ -17,12 +17,14 @@ class Engine;
 // its marker too. The guide arrow points at the marker switched on last.
 //
 // `about` is the thing the place is about (the handbag, the TV, the car park's bay); the scene check holds the
-// trigger volume to reaching well past it. `radius` sizes the child "Ring" (0 leaves it as built); the child
-// "Arrow" bobs `bob` metres up and down.
+// trigger volume to reaching well past it. `radius` sizes the child "Ring" and `beam` the height of the child
+// "Beam" (0 leaves them as built: a beam to rise over a roof or a canopy); the child "Arrow" bobs `bob` metres up
+// and down.
 class StepMarker : public Component {
 public:
     Ref<SceneObject> about;
     NonNegative radius = 0;
+    NonNegative beam = 0;
     NonNegative bob = 0.25f;
     // A waypoint of a drive: while the car is driven and one is live, the arrow points at it before anything.
     bool route = false;

@@ -4,6 +4,7 @@
 #include "shopping/ATMPinHint.h"
 #include "shopping/ATMTrigger.h"
 #include "shopping/Amount_ATMPnal.h"
+#include "shopping/BillEntryCheck.h"
 #include "shopping/BillPnalShow.h"
 #include "shopping/BooksController.h"
 #include "shopping/BottlePickerTrigger.h"
@@ -23,6 +24,7 @@ void registerShoppingTypes(TypeRegistry& registry) {
     registry.add<ObjectTrigger>("ObjectTrigger");
     registry.add<TrollyColliders>("TrollyColliders");
     registry.add<BillPnalShow>("BillPnalShow");
+    registry.add<BillEntryCheck>("BillEntryCheck");
     registry.add<ATMTrigger>("ATMTrigger");
     registry.add<Amount_ATMPnal>("Amount_ATMPnal");
     registry.add<ATMPinHint>("ATMPinHint");

@@ -3,6 +3,7 @@
 #include "platform/adnetworks/AdNetworkBase.h"
 #include "platform/animation/CutscenePlayer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace errands {
@@ -12,25 +13,38 @@ FullScreenAdCap::FullScreenAdCap(Engine& engine) : engine_(engine) {
         float seconds = static_cast<float>(minSecondsBetween_);
         r.read("minSecondsBetween", seconds);
         minSecondsBetween_ = std::max(0.0f, seconds);
+        r.read("playScenes", playScenes_);
     });
+}
+
+bool FullScreenAdCap::playing() const {
+    if (engine_.time().timeScale() <= 0 || engine_.screenCovered()) {
+        return false;
+    }
+    return playScenes_.empty() ||
+           std::find(playScenes_.begin(), playScenes_.end(), engine_.activeScene()) != playScenes_.end();
+}
+
+void FullScreenAdCap::beforeUpdate() {
+    if (playSinceLast_ && playing()) {
+        *playSinceLast_ += engine_.time().unscaledDeltaTime();
+    }
 }
 
 std::optional<std::string> FullScreenAdCap::refusal() const {
     if (CutscenePlayer::anyShowing(engine_)) {
         return "a cutscene is playing";
     }
-    if (lastShown_) {
-        const double since = engine_.time().unscaledTime() - *lastShown_;
-        if (since < minSecondsBetween_) {
-            return "the last one was " + std::to_string(static_cast<int>(std::floor(since))) +
-                   " s ago (at most one every " + std::to_string(static_cast<int>(minSecondsBetween_)) + " s)";
-        }
+    if (playSinceLast_ && *playSinceLast_ < minSecondsBetween_) {
+        return "the last one was " + std::to_string(static_cast<int>(std::floor(*playSinceLast_))) +
+               " s of play ago (at most one every " + std::to_string(static_cast<int>(minSecondsBetween_)) +
+               " s of play)";
     }
     return std::nullopt;
 }
 
 void FullScreenAdCap::noteShown() {
-    lastShown_ = engine_.time().unscaledTime();
+    playSinceLast_ = 0.0;
 }
 
 } // namespace errands

@@ -11,11 +11,17 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/graphics/Camera.h"
 #include "platform/input/Input.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/VehicleInput.h"
 #include "platform/ui/ModalPanel.h"
 #include "platform/ui/UiElements.h"
+#include "player/CarTrigger.h"
 #include "shopping/ATMTrigger.h"
+#include "shopping/TrollyColliders.h"
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -59,6 +65,28 @@ protected:
     bool shown(const std::string& path) {
         SceneObject* o = engine.findPath(path);
         return o && o->activeInHierarchy();
+    }
+    // Why the player's camera does not show `target` (outside its view, or behind something solid); "" if it does.
+    std::string unseen(const std::string& target) {
+        const SceneObject& seen = object(target);
+        const Vec3 point = seen.position();
+        Camera* camera = Camera::main(engine);
+        if (!camera) {
+            return "no camera";
+        }
+        const Vec3 local = camera->object().inverseTransformPoint(point);
+        const float halfHeight = std::tan(camera->fieldOfView * 0.5f * 3.14159265f / 180.0f);
+        if (local.z <= camera->nearClip || std::fabs(local.y) > local.z * halfHeight ||
+            std::fabs(local.x) > local.z * halfHeight * camera->aspect) {
+            return "outside the camera's view";
+        }
+        const Vec3 from = camera->object().position();
+        const Vec3 way = point - from;
+        auto hit = engine.ensureSystem<PhysicsWorld>().raycast(from, way * (1 / way.length()), way.length());
+        if (hit && &hit->collider->object() != &seen) {
+            return "behind \"" + hit->collider->object().path() + "\"";
+        }
+        return "";
     }
 };
 
@@ -116,6 +144,38 @@ TEST_F(GamePlaySceneTest, theEventThatEndsEachOtherTimedErrandSwitchesItsClockOf
         frames(50, 0.1f);
         EXPECT_FALSE(shown("HUD/Panels/Game Over"));
     }
+}
+
+TEST_F(GamePlaySceneTest, theKeysMarkerIsInViewWhereTheErrandStarts) {
+    start(1);
+    const std::string zone = "Activities/1 Out The Door/Key Zone";
+    ASSERT_TRUE(runUntil([&] { return shown(zone + "/Marker/Arrow"); }, 60)) << "the opening cutscene ends";
+    frames(20, 0.1f); // the camera settles behind her, she has not moved
+    EXPECT_EQ(unseen(zone + "/Marker/Arrow"), "");
+    EXPECT_EQ(unseen("Activities/1 Out The Door/Key"), "");
+    EXPECT_TRUE(errors().empty()) << errors().front();
+}
+
+TEST_F(GamePlaySceneTest, aCarThatRollsOnPastThePetrolStationIsPulledInToThePump) {
+    start(1);
+    const std::string errand = "Activities/1 Out The Door";
+    ASSERT_TRUE(runUntil([&] { return shown(errand + "/Steps/Key"); }, 60));
+    object(errand + "/Steps/Key").setActive(false);
+    object(errand + "/Steps/Car").setActive(true);
+    ASSERT_TRUE(runUntil([&] { return shown(errand + "/Pump Bay"); }, 10));
+    // In the car on the far lane, full throttle east along the road: she never turns in.
+    object("Family Car").setPositionAndRotation({20, 0.9f, -16}, Quat::fromEuler({0, 90, 0}));
+    frames(1);
+    component<CarTrigger>("Family Car/Door Zone").Enter();
+    engine.ensureSystem<Input>().setAxis("Throttle", 1);
+    const bool filled = runUntil([&] { return shown(errand + "/Steps/Fill Up"); }, 15);
+    engine.ensureSystem<Input>().setAxis("Throttle", 0);
+    ASSERT_TRUE(filled) << "the car is at x " << object("Family Car").position().x;
+    frames(5, 0.1f);
+    const Vec3 car = object("Family Car").position();
+    const Vec3 bay = object(errand + "/Pump Bay/Bay").position();
+    EXPECT_LT(std::hypot(car.x - bay.x, car.z - bay.z), 1.0f) << "it stands in the pump's bay";
+    EXPECT_TRUE(errors().empty()) << errors().front();
 }
 
 TEST_F(GamePlaySceneTest, escapeInTheMainMenuAsksWhetherToQuitAndQuitsOnlyOnYes) {
@@ -271,6 +331,61 @@ TEST_F(GamePlaySceneTest, buttonsFollowTheStateOfTheErrand) {
         atm.Button("8");
         EXPECT_EQ(component<TextLabel>(errand + "/ATM Screens/PIN/Entry").text, "8");
     }
+    EXPECT_TRUE(errors().empty()) << errors().front();
+}
+
+TEST_F(GamePlaySceneTest, theBillIsAloneOnScreenAndSaysWhatTheTypedDigitsDid) {
+    start(4);
+    const std::string errand = "Activities/4 Market Shopping";
+    const std::string bill = errand + "/Bill";
+    ASSERT_TRUE(runUntil([&] { return shown(errand + "/Steps/Trolley"); }, 60));
+    component<TrollyColliders>(errand + "/mesh_cart_01").TrollyPicker();
+    frames(1);
+    ASSERT_TRUE(shown("HUD/Buttons/Leave Trolley"));
+    // She pushes the trolley up to the checkout.
+    component<TriggerEvent>(errand + "/Checkout Zone").Triggerevent.invoke();
+    frames(1);
+    ASSERT_TRUE(shown(bill));
+    EXPECT_FALSE(shown("HUD/Buttons/Leave Trolley")) << "no trolley buttons beside the bill";
+    EXPECT_FALSE(shown("HUD/Buttons/Take Trolley"));
+    EXPECT_FALSE(component<Button>("HUD/Hud/Skip").takesClicks()) << "the bill is the panel on top";
+    escape();
+    EXPECT_TRUE(shown("HUD/Panels/Pause")) << "Escape pauses over the bill";
+    escape();
+    EXPECT_FALSE(shown("HUD/Panels/Pause"));
+
+    auto& hint = component<TextLabel>(bill + "/Hint");
+    const std::string firstHint = hint.text;
+    const Color plain = hint.color;
+    click(bill + "/Pad/1");
+    click(bill + "/Pad/2");
+    EXPECT_EQ(component<TextLabel>(bill + "/Entry").text, "12");
+    EXPECT_EQ(hint.text.rfind("12 is not a price on the bill", 0), 0u) << hint.text;
+    EXPECT_FALSE(hint.color == plain) << "a wrong entry stands out";
+    click(bill + "/Pad/8");
+    EXPECT_EQ(component<TextLabel>(bill + "/Entry").text, "");
+    EXPECT_EQ(hint.text.rfind("Cleared", 0), 0u) << hint.text;
+    EXPECT_TRUE(hint.color == plain);
+    click(bill + "/Pad/8");
+    EXPECT_EQ(hint.text.rfind("Cleared", 0), 0u) << "one digit is no wrong price yet: " << hint.text;
+    click(bill + "/Pad/0");
+    frames(1);
+    EXPECT_TRUE(component<Toggle>(bill + "/Lines/Milk").isOn);
+    EXPECT_EQ(hint.text.rfind("Ticked", 0), 0u) << hint.text;
+    for (const char* digit : {"6", "5", "5", "5"}) {
+        click(bill + "/Pad/" + digit);
+    }
+    frames(1);
+    EXPECT_EQ(hint.text.rfind("Every line is ticked", 0), 0u) << hint.text;
+
+    // Opened again (a try after a restart), it starts with its own hint.
+    object(bill).setActive(false);
+    for (const char* line : {"Milk", "Bread", "Apples"}) {
+        component<Toggle>(bill + "/Lines/" + line).setIsOn(false);
+    }
+    object(bill).setActive(true);
+    frames(1);
+    EXPECT_EQ(hint.text, firstHint);
     EXPECT_TRUE(errors().empty()) << errors().front();
 }
 

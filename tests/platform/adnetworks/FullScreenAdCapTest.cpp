@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace errands::testing {
 namespace {
@@ -14,6 +16,10 @@ namespace {
 class FullScreenAdCapTest : public EngineFixture {
 protected:
     FullScreenAdCapTest() {
+        // Play counts in the scenes the build's file names.
+        addScene("Game Play", R"({"objects": []})");
+        addScene("Main Menu", R"({"objects": []})");
+        loadNow("Game Play");
         VideoAdNetwork::Behaviour v;
         v.initSeconds = 0;
         v.loadSeconds = 1;
@@ -72,6 +78,26 @@ TEST_F(FullScreenAdCapTest, atMostOneFullScreenAdComesInTwoMinutesAcrossTheNetwo
     frames(60 * 3);
     mediation().showInterstitial("unit");
     EXPECT_TRUE(mediation().shownAd().has_value()) << "two minutes on";
+}
+
+TEST_F(FullScreenAdCapTest, theTwoMinutesAreOfPlayNotOfMenusPausesOrTheAdItself) {
+    EXPECT_EQ(engine.ensureSystem<FullScreenAdCap>().playScenes(), std::vector<std::string>{"Game Play"});
+    frames(60);
+    ASSERT_TRUE(video().isReady("video"));
+    video().show("video", [](VideoAdNetwork::ShowResult) {});
+    ASSERT_TRUE(video().shownAd().has_value());
+    frames(60 * 6); // it plays its 5 s to the end
+    ASSERT_FALSE(video().shownAd().has_value());
+    engine.time().setTimeScale(0); // paused
+    frames(60 * 200);
+    engine.time().setTimeScale(1);
+    loadNow("Main Menu");
+    frames(60 * 200);
+    loadNow("Game Play");
+    frames(60 * 110);
+    EXPECT_FALSE(showVideo()) << "111 s of play, 516 s after the first";
+    frames(60 * 10);
+    EXPECT_TRUE(showVideo()) << "two minutes of play on";
 }
 
 TEST_F(FullScreenAdCapTest, noFullScreenAdComesWhileACutscenePlaysButAPanelHoldingItsCardDoesNotCount) {

@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/graphics/Renderers.h"
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
@@ -10,9 +11,11 @@
 namespace errands {
 
 namespace {
+constexpr float kRadToDeg = 57.2957795f;
+
 float yawOf(const SceneObject& o) {
     const Vec3 f = o.forward();
-    return std::atan2(f.x, f.z) * 57.2957795f;
+    return std::atan2(f.x, f.z) * kRadToDeg;
 }
 
 float wrap180(float degrees) {
@@ -25,7 +28,6 @@ void FollowCamera::snap() {
     const SceneObject* t = target.get();
     yaw_ = followYaw > 0 && t ? yawOf(*t) : 0;
     distance_ = -1;
-    lift_ = -1;
     place(1);
 }
 
@@ -49,44 +51,71 @@ void FollowCamera::place(float blend) {
         return;
     }
     const Vec3 lookAt = t->position() + Vec3{0, lookHeight, 0};
-    Vec3 goal = t->position() + Quat::angleAxis(yaw_, Vec3::up()) * offset;
-    float reach = Vec3::distance(goal, lookAt);
+    const Quat turn = Quat::angleAxis(yaw_, Vec3::up());
+    Vec3 goal = t->position() + turn * offset;
+    const float reach = Vec3::distance(goal, lookAt);
     if (clearance > 0 && reach > 1e-3f) {
-        // Blocked on its line, the camera first rises toward looking down on her (rooms have no ceilings), and
-        // stands where the steepest-needed line is clear; if none is, it pulls in along the clearest one.
         PhysicsWorld& physics = engine().ensureSystem<PhysicsWorld>();
+        gatherDrawn(*t, lookAt, reach);
         const Vec3 out = (goal - lookAt) / reach;
-        auto lifted = [&](float lift) { return (out * (1 - lift) + Vec3::up() * lift).normalized(); };
-        auto clearAlong = [&](Vec3 dir) {
-            const auto hit = physics.sphereCast(lookAt, clearance, dir, reach, t);
-            return hit ? std::min(hit->distance, reach) : reach;
+        // The lines out rise from the offset's toward straight up, on the offset's side of her and in the
+        // camera's yaw, so what the screen calls forward never changes while the camera rises.
+        Vec3 back{out.x, 0, out.z};
+        back = back.length() > 1e-4f ? back.normalized() : turn * Vec3{0, 0, -1};
+        const float base = std::atan2(out.y, std::hypot(out.x, out.z)) * kRadToDeg;
+        auto line = [&](float elevation) {
+            const float e = elevation / kRadToDeg;
+            return back * std::cos(e) + Vec3::up() * std::sin(e);
         };
-        float wantLift = 0;
-        float clearest = -1;
-        for (int i = 0; i <= kLiftSteps; ++i) {
-            const float lift = kMaxLift * static_cast<float>(i) / kLiftSteps;
-            const float clear = clearAlong(lifted(lift));
-            if (clear >= reach * 0.95f) {
-                wantLift = lift;
+        // Rising, it keeps the offset's height above her rather than its distance, so she stays about her size
+        // on the screen.
+        const float rise = reach * out.y;
+        auto reachAt = [&](float elevation) {
+            const float s = std::sin(elevation / kRadToDeg);
+            return rise > minDistance && s * reach > rise ? rise / s : reach;
+        };
+        auto clearAlong = [&](float elevation) {
+            const Vec3 dir = line(elevation);
+            const float far = reachAt(elevation);
+            const auto hit = physics.sphereCast(lookAt, clearance, dir, far, t);
+            return std::min(hit ? std::min(hit->distance, far) : far, drawnClear(lookAt, dir, far));
+        };
+        // The lowest line that is clear; if none is, the highest of those with about the most room.
+        float want = -1;
+        float most = 0;
+        float room[kRiseSteps + 1];
+        for (int i = 0; i <= kRiseSteps; ++i) {
+            const float elevation = base + (90 - base) * static_cast<float>(i) / kRiseSteps;
+            room[i] = clearAlong(elevation);
+            most = std::max(most, room[i]);
+            if (room[i] >= reachAt(elevation) * 0.95f) {
+                want = elevation;
                 break;
             }
-            if (clear > clearest + 0.05f) {
-                clearest = clear;
-                wantLift = lift;
+        }
+        if (want < 0) {
+            for (int i = kRiseSteps; i >= 0; --i) {
+                if (room[i] >= most * 0.9f) {
+                    want = base + (90 - base) * static_cast<float>(i) / kRiseSteps;
+                    break;
+                }
             }
         }
-        // Hemmed in closer than minDistance on every line, it looks straight down from as high as it can.
-        if (clearest >= 0 && clearest < std::min<float>(minDistance, reach)) {
-            wantLift = kMaxLift;
+        // Up quickly (something is in the way), down gently (the view opened).
+        const float ease = std::max(blend, want > elevation_ ? 0.25f : 0.1f);
+        elevation_ = distance_ < 0 ? want : elevation_ + (want - elevation_) * ease;
+        float allowed = clearAlong(elevation_);
+        // On its way between two lines the camera would slide down the wall toward her: it cuts to the line it
+        // wants instead.
+        if (allowed < std::min<float>(std::max<float>(minDistance, most * 0.5f), most)) {
+            elevation_ = want;
+            allowed = clearAlong(elevation_);
         }
-        lift_ = lift_ < 0 ? wantLift : lift_ + (wantLift - lift_) * std::max(blend, 0.1f);
-        const Vec3 dir = lifted(lift_);
         // Never past what is in the way: a camera inside a wall shows nothing but the wall.
-        const float allowed = clearAlong(dir);
         // In at once when something is in the way, back out at the follow speed (or at once).
         const float from = distance_ < 0 ? allowed : distance_;
         distance_ = allowed < from ? allowed : from + (allowed - from) * blend;
-        goal = lookAt + dir * distance_;
+        goal = lookAt + line(elevation_) * distance_;
         object().setPosition(goal);
     } else {
         const Vec3 from = object().position();
@@ -94,8 +123,80 @@ void FollowCamera::place(float blend) {
     }
     const Vec3 look = lookAt - object().position();
     if (look.length() > 1e-4f) {
-        object().setRotation(Quat::lookRotation(look.normalized()));
+        const Vec3 f = look.normalized();
+        // Looking (nearly) straight down, the top of the screen is the camera's forward on the ground, as the
+        // walking controls take it.
+        const Vec3 up = f.y < -0.95f ? Vec3::up() + turn * Vec3::forward() : Vec3::up();
+        object().setRotation(Quat::lookRotation(f, up));
     }
+}
+
+void FollowCamera::gatherDrawn(const SceneObject& t, Vec3 lookAt, float reach) {
+    drawn_.clear();
+    for (const MeshRenderer* r : engine().findComponents<MeshRenderer>()) {
+        // Figures are characters: they do not push the camera about, nor does a flat floor.
+        if (!r->isActiveAndEnabled() || r->part != FigurePart::None || r->shape == MeshShape::Plane ||
+            r->drawColor().a < 0.99f) {
+            continue;
+        }
+        const SceneObject& o = r->object();
+        if (&o == &t || o.isDescendantOf(t)) {
+            continue;
+        }
+        // The sweep already meets what has a solid collider.
+        bool solid = false;
+        for (const Collider* c : o.getComponents<Collider>()) {
+            solid = solid || (c->isActiveAndEnabled() && !c->isTrigger);
+        }
+        if (solid) {
+            continue;
+        }
+        const Vec3 s = o.lossyScale();
+        float e[3] = {std::abs(s.x), std::abs(s.y), std::abs(s.z)};
+        std::sort(e, e + 3);
+        if (e[1] < seeThrough) {
+            continue;
+        }
+        const Vec3 half = Vec3{std::abs(s.x), std::abs(s.y), std::abs(s.z)} * 0.5f;
+        const Vec3 centre = o.position();
+        if (Vec3::distance(centre, lookAt) > reach + clearance + half.length()) {
+            continue;
+        }
+        drawn_.push_back({centre, o.rotation().inverse(), half + Vec3::one() * static_cast<float>(clearance)});
+    }
+}
+
+float FollowCamera::drawnClear(Vec3 from, Vec3 dir, float reach) const {
+    float clear = reach;
+    for (const DrawnBox& b : drawn_) {
+        const Vec3 o = b.toLocal * (from - b.centre);
+        const Vec3 d = b.toLocal * dir;
+        const float oa[3] = {o.x, o.y, o.z};
+        const float da[3] = {d.x, d.y, d.z};
+        const float ha[3] = {b.half.x, b.half.y, b.half.z};
+        float enter = -1e30f;
+        float leave = 1e30f;
+        bool miss = false;
+        for (int k = 0; k < 3 && !miss; ++k) {
+            if (std::abs(da[k]) < 1e-8f) {
+                miss = std::abs(oa[k]) > ha[k];
+                continue;
+            }
+            float t0 = (-ha[k] - oa[k]) / da[k];
+            float t1 = (ha[k] - oa[k]) / da[k];
+            if (t0 > t1) {
+                std::swap(t0, t1);
+            }
+            enter = std::max(enter, t0);
+            leave = std::min(leave, t1);
+            miss = enter > leave;
+        }
+        // A shape she stands in (or right beside) cannot be kept out of the view by moving along this line.
+        if (!miss && enter >= 0) {
+            clear = std::min(clear, enter);
+        }
+    }
+    return clear;
 }
 
 void FollowCamera::describe(TypeBuilder<FollowCamera>& t) {
@@ -106,6 +207,7 @@ void FollowCamera::describe(TypeBuilder<FollowCamera>& t) {
         .field("followYaw", &FollowCamera::followYaw)
         .field("clearance", &FollowCamera::clearance)
         .field("minDistance", &FollowCamera::minDistance)
+        .field("seeThrough", &FollowCamera::seeThrough)
         .op("Snap", &FollowCamera::snap);
 }
 

@@ -6,6 +6,8 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/physics/Collider.h"
 
+#include <vector>
+
 namespace errands {
 
 // Keeps its object (a camera) at an offset from a target, looking at a point above the target. The offset is
@@ -15,10 +17,12 @@ namespace errands {
 // has moved the target.
 //
 // With a clearance, nothing solid stays between the camera and the target: a sphere of that radius is swept from
-// the look point out to the camera's spot; when a wall, a sign or a shelf is in the way the camera first rises
-// toward looking down on her (over the walls of a room), and failing that stands where the sphere would first touch
-// (the target's own colliders and characters do not count), easing back once the view is clear.
-// It lives with the physics because it asks the physics world; the renderer only needs Camera.
+// the look point out to the camera's spot, and drawn shapes without a collider (a sign board, a stall) are looked
+// at as boxes, so a sign hides her no more than a wall does. When one is in the way the camera rises on the
+// offset's side toward looking straight down on her (rooms have no ceilings), and failing that stands where the
+// sphere would first touch (the target's own colliders and renderers, characters, figures, see-through shapes and
+// thin ones such as poles and arrows do not count), easing back once the view is clear. Rising keeps its yaw, so
+// the top of the screen stays the way the walking controls call forward.
 class FollowCamera : public Component {
 public:
     Ref<SceneObject> target;
@@ -30,9 +34,13 @@ public:
     NonNegative followYaw = 0;
     // Radius of the swept sphere that keeps walls out of the view; 0 leaves the camera on its offset.
     NonNegative clearance = 0;
-    // Pulled in closer than this on every line out, the camera looks down on her from as high as it rises
-    // instead; it never stands past a wall to keep this distance.
+    // The camera never comes nearer the look point than this while some line out leaves that much room: rather
+    // than slide down a wall into her, it cuts to the line that clears. Hemmed in on every line, it takes the one
+    // with the most room, looking down from above; it never stands past a wall to keep this distance.
     NonNegative minDistance = 1;
+    // Drawn shapes thinner than this in all but their longest direction (poles, arrows, fan blades) hide little
+    // of her and are looked past.
+    NonNegative seeThrough = 0.5f;
 
     // Puts the object on its spot at once (also done whenever the component is enabled).
     void snap();
@@ -44,13 +52,23 @@ protected:
     void update() override;
 
 private:
+    // A drawn shape as a box grown by the clearance, in its own axes.
+    struct DrawnBox {
+        Vec3 centre;
+        Quat toLocal;
+        Vec3 half;
+    };
+
     void place(float blend);
+    void gatherDrawn(const SceneObject& target, Vec3 lookAt, float reach);
+    // How far the camera can go from `from` along the unit direction (at most reach) before a drawn box.
+    float drawnClear(Vec3 from, Vec3 dir, float reach) const;
 
     float yaw_ = 0;       // degrees
     float distance_ = -1; // from the look point, as last placed; -1: not yet placed
-    float lift_ = -1;     // 0: on the offset's line, 1: straight above her; -1: not yet placed
-    static constexpr int kLiftSteps = 4;
-    static constexpr float kMaxLift = 0.8f;
+    float elevation_ = 0; // degrees above the ground of the line out, as last placed
+    std::vector<DrawnBox> drawn_;
+    static constexpr int kRiseSteps = 8; // lines tried between the offset's and straight up
 };
 
 } // namespace errands

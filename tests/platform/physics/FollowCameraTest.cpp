@@ -124,5 +124,100 @@ TEST_F(FollowCameraTest, hemmedInByAWallAndARoofTheCameraStaysOnHerSideOfThem) {
     EXPECT_TRUE(!hit || &hit->collider->object() == &object("Mother")) << "something hides her";
 }
 
+// The walking camera of the game's rooms: fixed yaw, pulled in front of walls, at least 1.2 m from her chest.
+constexpr const char* kWalkCamera = R"({"name": "Eye", "components": [{"type": "Camera"},
+    {"type": "FollowCamera", "target": "Mother", "offset": [0, 5.5, -8], "lookHeight": 1.2, "followSpeed": 4,
+     "clearance": 0.25, "minDistance": 1.2}]})";
+
+TEST_F(FollowCameraTest, inANarrowHallTheCameraNeverEntersHerNorAWallAndNeverSwingsRound) {
+    // A hall 1.2 m wide running east-west, its walls 2.6 m tall; the camera's offset lies past the south wall.
+    addScene("Hall", std::string(R"({"objects": [
+        {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [40, 1, 40]}]},
+        {"name": "South Wall", "position": [0, 1.3, -0.7], "components": [{"type": "BoxCollider", "size": [30, 2.6, 0.2]}]},
+        {"name": "North Wall", "position": [0, 1.3, 0.7], "components": [{"type": "BoxCollider", "size": [30, 2.6, 0.2]}]},
+        {"name": "Mother", "position": [0, 0, 0], "components": [{"type": "CharacterController"}]},
+        )") + kWalkCamera +
+                         "]}");
+    loadNow("Hall");
+    Input& input = engine.ensureSystem<Input>();
+    // Into the wall on the camera's side, along it, round to the other wall, back along the hall, round again.
+    struct Leg {
+        float horizontal, vertical;
+        int frames;
+    };
+    const Leg legs[] = {{0, -1, 60}, {1, -1, 90}, {0, 1, 60}, {-1, 0, 150}, {-1, -1, 40}, {1, 0, 30}, {0, 0, 60}};
+    int frame = 0;
+    float turned = 0;
+    float lastYaw = yaw(object("Mother"));
+    for (const Leg& leg : legs) {
+        input.setAxis("Horizontal", leg.horizontal);
+        input.setAxis("Vertical", leg.vertical);
+        for (int i = 0; i < leg.frames; ++i, ++frame) {
+            frames(1);
+            const Vec3 her = object("Mother").position();
+            const Vec3 cam = eye().position();
+            // Her capsule (0.3 m round, 1.8 m tall) and a margin for the near plane.
+            const bool inHer = std::abs(cam.x - her.x) < 0.45f && std::abs(cam.z - her.z) < 0.45f &&
+                               cam.y > her.y - 0.15f && cam.y < her.y + 1.95f;
+            ASSERT_FALSE(inHer) << "inside her on frame " << frame << ": camera " << cam.x << " " << cam.y << " "
+                                << cam.z << ", her " << her.x << " " << her.z;
+            ASSERT_TRUE(std::abs(cam.z) < 0.6f - 0.2f || cam.y > 2.6f + 0.2f)
+                << "in or past a wall on frame " << frame << ": camera " << cam.y << " " << cam.z;
+            // Right on the screen stays east, and up (or forward, looking down) stays north.
+            ASSERT_TRUE(nearlyEqual(eye().right(), Vec3::right(), 1e-3f)) << "swung round on frame " << frame;
+            ASSERT_GT(eye().up().z + eye().forward().z, 0.5f) << "upside down on frame " << frame;
+            const float y = yaw(object("Mother"));
+            turned += std::abs(std::remainder(y - lastYaw, 360.0f));
+            lastYaw = y;
+        }
+    }
+    EXPECT_GT(turned, 400) << "she turned round more than once";
+    EXPECT_GT(object("Mother").position().z, -0.35f) << "she stayed in the hall";
+    EXPECT_LT(object("Mother").position().z, 0.35f);
+    // Standing still, it shows her with nothing in between.
+    const Vec3 look = object("Mother").position() + Vec3{0, 1.2f, 0};
+    const Vec3 toHer = look - eye().position();
+    EXPECT_GT(toHer.length(), 1.2f - 1e-3f);
+    const auto hit = engine.ensureSystem<PhysicsWorld>().raycast(eye().position(), toHer, toHer.length());
+    EXPECT_TRUE(!hit || &hit->collider->object() == &object("Mother")) << "something hides her";
+}
+
+TEST_F(FollowCameraTest, aSignBoardWithoutAColliderDoesNotStayBetweenTheCameraAndHer) {
+    // She stands in front of a shop; its sign board (drawn, no collider) hangs across the camera's line to her,
+    // as at the market's trolley bay. A lamp post and a pane of glass on that line hide nothing and are looked past.
+    loadStreet(std::string(R"({"name": "Sign", "position": [2, 4.05, -2.3], "scale": [8, 1.2, 0.2],
+            "components": [{"type": "MeshRenderer", "color": [0.1, 0.5, 0.2]}]},
+        {"name": "Post", "position": [2, 2.9, -1.5], "scale": [0.15, 5.8, 0.15], "components": [{"type": "MeshRenderer"}]},
+        {"name": "Glass", "position": [2, 2.4, 0.4], "scale": [3, 3, 0.05],
+            "components": [{"type": "MeshRenderer", "color": [0.6, 0.8, 0.95, 0.5]}]},
+        )") + kWalkCamera);
+    const Vec3 look = object("Mother").position() + Vec3{0, 1.2f, 0};
+    // The sign, grown by a margin, in its own (unrotated) axes.
+    auto crossesSign = [&](Vec3 from) {
+        const Vec3 lo = Vec3{2, 4.05f, -2.3f} - Vec3{4.1f, 0.7f, 0.2f};
+        const Vec3 hi = Vec3{2, 4.05f, -2.3f} + Vec3{4.1f, 0.7f, 0.2f};
+        for (int i = 0; i <= 200; ++i) {
+            const Vec3 p = from + (look - from) * (static_cast<float>(i) / 200);
+            if (p.x > lo.x && p.x < hi.x && p.y > lo.y && p.y < hi.y && p.z > lo.z && p.z < hi.z) {
+                return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(crossesSign(object("Mother").position() + Vec3{0, 5.5f, -8})) << "the sign is on the offset's line";
+    for (int i = 0; i < 90; ++i) {
+        frames(1);
+        ASSERT_FALSE(crossesSign(eye().position())) << "the sign hides her on frame " << i;
+    }
+    // It rose over the sign rather than diving in under it.
+    EXPECT_GT(eye().position().y, object("Mother").position().y + 5.4f);
+    EXPECT_GT(Vec3::distance(eye().position(), look), 4.3f);
+
+    // Without the sign the post and the glass leave it on its offset.
+    engine.destroy(object("Sign"));
+    frames(120);
+    EXPECT_TRUE(nearlyEqual(eye().position(), object("Mother").position() + Vec3{0, 5.5f, -8}, 0.05f));
+}
+
 } // namespace
 } // namespace errands::testing

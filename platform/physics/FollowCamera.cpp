@@ -28,6 +28,7 @@ void FollowCamera::snap() {
     const SceneObject* t = target.get();
     yaw_ = followYaw > 0 && t ? yawOf(*t) : 0;
     distance_ = -1;
+    sinceGathered_ = kRegatherFrames;
     place(1);
 }
 
@@ -132,32 +133,47 @@ void FollowCamera::place(float blend) {
 }
 
 void FollowCamera::gatherDrawn(const SceneObject& t, Vec3 lookAt, float reach) {
+    // Walking the whole scene costs more than the rest of the camera: the shapes near her are looked up again
+    // twice a second, or sooner once she has walked away from where they were.
+    if (++sinceGathered_ >= kRegatherFrames || Vec3::distance(lookAt, gatheredAt_) > kNearby / 2) {
+        sinceGathered_ = 0;
+        gatheredAt_ = lookAt;
+        nearby_.clear();
+        for (MeshRenderer* r : engine().findComponents<MeshRenderer>()) {
+            // Figures are characters: they do not push the camera about, nor does a flat floor.
+            if (r->part != FigurePart::None || r->shape == MeshShape::Plane) {
+                continue;
+            }
+            const SceneObject& o = r->object();
+            // The sweep already meets what has a solid collider.
+            bool solid = false;
+            for (const Collider* c : o.getComponents<Collider>()) {
+                solid = solid || (c->isActiveAndEnabled() && !c->isTrigger);
+            }
+            const Vec3 s = o.lossyScale();
+            if (!solid && Vec3::distance(o.position(), lookAt) < reach + kNearby + s.length()) {
+                nearby_.emplace_back(r);
+            }
+        }
+    }
     drawn_.clear();
-    for (const MeshRenderer* r : engine().findComponents<MeshRenderer>()) {
-        // Figures are characters: they do not push the camera about, nor does a flat floor.
-        if (!r->isActiveAndEnabled() || r->part != FigurePart::None || r->shape == MeshShape::Plane ||
-            r->drawColor().a < 0.99f) {
+    for (const Ref<MeshRenderer>& ref : nearby_) {
+        const MeshRenderer* r = ref.get();
+        if (!r || !r->isActiveAndEnabled() || r->drawColor().a < 0.99f) {
             continue;
         }
         const SceneObject& o = r->object();
         if (&o == &t || o.isDescendantOf(t)) {
             continue;
         }
-        // The sweep already meets what has a solid collider.
-        bool solid = false;
-        for (const Collider* c : o.getComponents<Collider>()) {
-            solid = solid || (c->isActiveAndEnabled() && !c->isTrigger);
-        }
-        if (solid) {
-            continue;
-        }
         const Vec3 s = o.lossyScale();
-        float e[3] = {std::abs(s.x), std::abs(s.y), std::abs(s.z)};
+        const Vec3 size{std::abs(s.x), std::abs(s.y), std::abs(s.z)};
+        float e[3] = {size.x, size.y, size.z};
         std::sort(e, e + 3);
         if (e[1] < seeThrough) {
             continue;
         }
-        const Vec3 half = Vec3{std::abs(s.x), std::abs(s.y), std::abs(s.z)} * 0.5f;
+        const Vec3 half = size * 0.5f;
         const Vec3 centre = o.position();
         if (Vec3::distance(centre, lookAt) > reach + clearance + half.length()) {
             continue;

@@ -10,6 +10,8 @@
 
 namespace errands {
 
+class MeshRenderer;
+
 // Keeps its object (a camera) at an offset from a target, looking at a point above the target. The offset is
 // turned by the camera's yaw: fixed (world axes) when followYaw is 0, so the walking controls, which are relative
 // to the camera's yaw, keep their meaning while the figure turns; otherwise the yaw swings round behind the way
@@ -68,6 +70,11 @@ private:
     float distance_ = -1; // from the look point, as last placed; -1: not yet placed
     float elevation_ = 0; // degrees above the ground of the line out, as last placed
     std::vector<DrawnBox> drawn_;
+    std::vector<Ref<MeshRenderer>> nearby_; // drawn shapes without a collider near her when last looked up
+    Vec3 gatheredAt_;
+    int sinceGathered_ = 0;
+    static constexpr int kRegatherFrames = 30;
+    static constexpr float kNearby = 10; // metres beyond the camera's reach
     static constexpr int kRiseSteps = 8; // lines tried between the offset's and straight up
 };
 

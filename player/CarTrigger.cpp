@@ -1,7 +1,9 @@
 #include "player/CarTrigger.h"
+
 #include "platform/core/Log.h"
 
 #include "platform/core/SceneObject.h"
+#include "platform/physics/FollowCamera.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/VehicleInput.h"
@@ -68,6 +70,10 @@ void CarTrigger::Exit() {
     Quat rotation;
     exitSpot(position, rotation);
     Player->setPositionAndRotation(position, rotation);
+    // The walking camera comes back looking the way the car faced, so up still means on down the road.
+    if (auto* camera = PlayCam->getComponent<FollowCamera>()) {
+        camera->LookAlong(car);
+    }
     carBody().isKinematic = true;
     startTask("Wait", Wait());
 }

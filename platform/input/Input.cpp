@@ -59,6 +59,9 @@ float Input::keyAxis(std::string_view name) const {
     if (name == "Vertical" || name == "Throttle") {
         return pair(Key::S, Key::Down, Key::W, Key::Up);
     }
+    if (name == "CameraTurn") {
+        return pair(Key::Q, Key::Q, Key::E, Key::E);
+    }
     return 0;
 }
 

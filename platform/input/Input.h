@@ -28,6 +28,8 @@ enum class Key {
     Down,
     Left,
     Right,
+    Q,
+    E,
     Count
 };
 
@@ -36,7 +38,8 @@ enum class Key {
 // what is fed between two frames takes effect when the next frame reads input.
 //
 // Axes: "Horizontal" and "Vertical" walk (A/D, W/S and the arrow keys add to what setAxis gives),
-// "Throttle" and "Steering" drive (the same keys). Values are clamped to [-1, 1].
+// "Throttle" and "Steering" drive (the same keys), "CameraTurn" turns the walking camera round her (Q and E).
+// Values are clamped to [-1, 1].
 // Virtual buttons: "Jump" (the space key presses it too).
 class Input : public EngineSystem {
 public:

@@ -3,6 +3,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/graphics/Renderers.h"
+#include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
@@ -25,11 +26,23 @@ float wrap180(float degrees) {
 } // namespace
 
 void FollowCamera::snap() {
-    const SceneObject* t = target.get();
-    yaw_ = followYaw > 0 && t ? yawOf(*t) : 0;
+    if (const SceneObject* t = target.get(); t && followYaw > 0) {
+        yaw_ = yawOf(*t);
+    }
     distance_ = -1;
     sinceGathered_ = kRegatherFrames;
     place(1);
+}
+
+void FollowCamera::LookBehind() {
+    LookAlong(target);
+}
+
+void FollowCamera::LookAlong(Ref<SceneObject> along) {
+    if (const SceneObject* o = along.get()) {
+        yaw_ = yawOf(*o);
+    }
+    snap();
 }
 
 void FollowCamera::onEnable() {
@@ -41,6 +54,9 @@ void FollowCamera::update() {
     if (const SceneObject* t = target.get(); t && followYaw > 0) {
         const float turn = followYaw * dt;
         yaw_ = wrap180(yaw_ + std::clamp(wrap180(yawOf(*t) - yaw_), -turn, turn));
+    }
+    if (!turnAxis.empty()) {
+        yaw_ = wrap180(yaw_ + engine().ensureSystem<Input>().axis(turnAxis) * turnRate * dt);
     }
     place(followSpeed > 0 ? 1 - std::exp(-followSpeed * dt) : 1);
 }
@@ -224,7 +240,11 @@ void FollowCamera::describe(TypeBuilder<FollowCamera>& t) {
         .field("clearance", &FollowCamera::clearance)
         .field("minDistance", &FollowCamera::minDistance)
         .field("seeThrough", &FollowCamera::seeThrough)
-        .op("Snap", &FollowCamera::snap);
+        .field("turnAxis", &FollowCamera::turnAxis)
+        .field("turnRate", &FollowCamera::turnRate)
+        .op("Snap", &FollowCamera::snap)
+        .op("LookBehind", &FollowCamera::LookBehind)
+        .op("LookAlong", &FollowCamera::LookAlong);
 }
 
 } // namespace errands

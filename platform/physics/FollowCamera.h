@@ -6,6 +6,7 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/physics/Collider.h"
 
+#include <string>
 #include <vector>
 
 namespace errands {
@@ -13,9 +14,10 @@ namespace errands {
 class MeshRenderer;
 
 // Keeps its object (a camera) at an offset from a target, looking at a point above the target. The offset is
-// turned by the camera's yaw: fixed (world axes) when followYaw is 0, so the walking controls, which are relative
-// to the camera's yaw, keep their meaning while the figure turns; otherwise the yaw swings round behind the way
-// the target faces, at most followYaw degrees per second (a chase camera). Runs in the update pass, after physics
+// turned by the camera's yaw: kept as it is when followYaw is 0, so the walking controls, which are relative to the
+// camera's yaw, keep their meaning while the figure turns (the player turns it with the `turnAxis`, and LookBehind
+// puts it behind her at a new start); otherwise the yaw swings round behind the way the target faces, at most
+// followYaw degrees per second (a chase camera). Runs in the update pass, after physics
 // has moved the target.
 //
 // With a clearance, nothing solid stays between the camera and the target: a sphere of that radius is swept from
@@ -44,8 +46,17 @@ public:
     // of her and are looked past.
     NonNegative seeThrough = 0.5f;
 
+    // The input axis that turns the camera round her (positive: the view turns right), at turnRate degrees per
+    // second; empty: none.
+    std::string turnAxis;
+    NonNegative turnRate = 90;
+
     // Puts the object on its spot at once (also done whenever the component is enabled).
     void snap();
+    // Turns the camera at once to look the way the target faces (a new start), or `along` faces (the car she has
+    // just got out of).
+    void LookBehind();
+    void LookAlong(Ref<SceneObject> along);
 
     static void describe(TypeBuilder<FollowCamera>& t);
 

@@ -57,6 +57,10 @@ std::optional<Key> engineKey(SDL_Keycode key) {
         return Key::Right;
     case SDLK_SPACE:
         return Key::Space;
+    case SDLK_q:
+        return Key::Q;
+    case SDLK_e:
+        return Key::E;
     case SDLK_ESCAPE:
     case SDLK_AC_BACK:
         return Key::Escape;
@@ -496,6 +500,8 @@ void Window::handle(const void* sdlEvent) {
             // Stick y grows downwards; forwards is up.
             input.setAxis("Vertical", -stickValue(e.caxis.value));
             input.setAxis("Throttle", -stickValue(e.caxis.value));
+        } else if (e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTX) {
+            input.setAxis("CameraTurn", stickValue(e.caxis.value));
         }
         break;
     case SDL_CONTROLLERBUTTONDOWN:

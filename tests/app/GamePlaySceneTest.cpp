@@ -443,3 +443,25 @@ TEST_F(GamePlaySceneTest, theAtmsKeysBeepTheCheckoutRingsTheRegisterAndOtherButt
 
 } // namespace
 } // namespace errands::testing
+
+namespace errands::testing {
+namespace {
+
+TEST_F(GamePlaySceneTest, gettingOutOfTheCarTheWalkingCameraLooksTheWayTheCarFaced) {
+    start(3);
+    const std::string errand = "Activities/3 Drive To The Market";
+    ASSERT_TRUE(runUntil([&] { return shown(errand + "/Steps/Drive"); }, 60)) << "the opening cutscene ends";
+    auto& door = component<CarTrigger>("Family Car/Door Zone");
+    door.Enter();
+    frames(10, 0.1f);
+    object("Family Car").setRotation(Quat::angleAxis(200, Vec3::up())); // turned round on the road
+    frames(2, 0.1f);
+    door.Exit();
+    frames(2, 0.1f);
+    const Vec3 look = object("Cameras/Walk Camera").forward();
+    const Vec3 car = object("Family Car").forward();
+    EXPECT_GT(Vec3::dot(Vec3{look.x, 0, look.z}.normalized(), Vec3{car.x, 0, car.z}.normalized()), 0.95f);
+}
+
+} // namespace
+} // namespace errands::testing

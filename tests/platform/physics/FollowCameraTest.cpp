@@ -79,6 +79,26 @@ TEST_F(FollowCameraTest, aChaseCameraSwingsRoundBehindTheWayTheTargetFacesAtItsO
     EXPECT_TRUE(nearlyEqual(eye().position(), object("Mother").position() + Vec3{-6, 5, 0}, 1e-3f));
 }
 
+TEST_F(FollowCameraTest, thePlayerTurnsTheViewWithItsAxisAndLookBehindPutsItBehindHer) {
+    loadStreet(R"({"name": "Eye", "components": [{"type": "Camera"},
+        {"type": "FollowCamera", "target": "Mother", "offset": [0, 6, -8], "turnAxis": "CameraTurn", "turnRate": 90}]})");
+    Input& input = engine.ensureSystem<Input>();
+    input.pressKey(Key::E); // the view turns right
+    frames(30);
+    input.releaseKey(Key::E);
+    frames(1);
+    EXPECT_NEAR(yaw(eye()), 45, 2);
+    frames(30);
+    EXPECT_NEAR(yaw(eye()), 45, 2) << "it stays turned";
+    component<FollowCamera>("Eye").snap();
+    EXPECT_NEAR(yaw(eye()), 45, 2) << "a snap keeps the turn";
+
+    object("Mother").setRotation(Quat::angleAxis(180, Vec3::up()));
+    component<FollowCamera>("Eye").LookBehind();
+    EXPECT_NEAR(std::fabs(yaw(eye())), 180, 0.5f);
+    EXPECT_TRUE(nearlyEqual(eye().position(), object("Mother").position() + Vec3{0, 6, 8}, 1e-3f)) << "at once";
+}
+
 TEST_F(FollowCameraTest, aWallBetweenTheCameraAndHerPullsTheCameraInFrontOfItAndItEasesBackOnceItIsGone) {
     // A wall 3 m behind her (south), taller than the camera stands: the offset spot is on its far side.
     loadStreet(

@@ -153,8 +153,10 @@ test('the autoplay plays errand 0 to its completion panel; after a killed browse
         const play = button(s, 'Canvas/Play');
         const centre = await onPage(session.page, play.x + play.width / 2, play.y + play.height / 2);
         await session.page.mouse.click(centre.x, centre.y);
-        s = await waitFor(session, 'the level selection', (st) => st.scene === 'Level Selection' &&
-            st.buttons.some((b) => /Level 2$/.test(b.path)));
+        // The tiles take clicks once the screen has set them up (errand 0's is always open) and nothing covers it.
+        s = await waitFor(session, 'the level selection, ready for clicks', (st) => st.scene === 'Level Selection' &&
+            st.buttons.some((b) => /Level 2$/.test(b.path)) &&
+            st.buttons.some((b) => /Levels\/Level 1$/.test(b.path) && b.interactable));
         await session.page.screenshot({ path: join(ARTIFACTS, 'levels-after-errand-0.png') });
         const levels = s.buttons.filter((b) => /Levels\/Level \d+$/.test(b.path));
         const level = (n) => levels.find((b) => b.path.endsWith(`Level ${n}`));

@@ -197,6 +197,26 @@ MeshData planeMesh() {
     return m;
 }
 
+// The screen for the sky: a grid over the unit quad, `columns` by `rows` cells.
+MeshData skyGridMesh(int columns, int rows) {
+    MeshData m;
+    const Vec3 n{0, 0, -1};
+    for (int r = 0; r <= rows; ++r) {
+        for (int c = 0; c <= columns; ++c) {
+            m.add({static_cast<float>(c) / static_cast<float>(columns) - 0.5f,
+                   static_cast<float>(r) / static_cast<float>(rows) - 0.5f, 0},
+                  n);
+        }
+    }
+    const auto row = static_cast<std::uint32_t>(columns + 1);
+    for (std::uint32_t r = 0; r < static_cast<std::uint32_t>(rows); ++r) {
+        for (std::uint32_t c = 0; c < static_cast<std::uint32_t>(columns); ++c) {
+            m.quad(r * row + c, (r + 1) * row + c, (r + 1) * row + c + 1, r * row + c + 1);
+        }
+    }
+    return m;
+}
+
 // Faces the camera (its normal points back along the camera's forward).
 MeshData quadMesh() {
     MeshData m;
@@ -259,27 +279,29 @@ void main() {
 
 // The sky behind everything: from the haze at the horizon up to a deeper blue, by the height of each pixel's view
 // ray, drawn on a full-screen triangle pair at the far plane.
+// The colour is worked out at the corners of a fine grid over the screen (a band a few pixels high each) and
+// blended across: a pixel of sky then costs almost nothing.
 const char* kSkyVertexShader = ERRANDS_GLSL_VERSION R"(
 layout(location = 0) in vec3 aPosition;
 uniform vec3 uForward;
 uniform vec3 uRight; // scaled to the screen's half width at unit distance
 uniform vec3 uUp;
-out vec3 vRay;
+uniform vec3 uHorizon;
+uniform vec3 uZenith;
+out vec3 vColor;
 void main() {
     vec2 p = aPosition.xy * 2.0;
-    vRay = uForward + p.x * uRight + p.y * uUp;
+    float up = normalize(uForward + p.x * uRight + p.y * uUp).y;
+    vColor = mix(uHorizon, uZenith, pow(clamp(up, 0.0, 1.0), 0.6));
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFragmentShader = ERRANDS_GLSL_VERSION R"(
-in vec3 vRay;
-uniform vec3 uHorizon;
-uniform vec3 uZenith;
+in vec3 vColor;
 out vec4 fragColor;
 void main() {
-    float up = normalize(vRay).y;
-    fragColor = vec4(mix(uHorizon, uZenith, pow(clamp(up, 0.0, 1.0), 0.6)), 1.0);
+    fragColor = vec4(vColor, 1.0);
 }
 )";
 
@@ -386,7 +408,7 @@ constexpr float kFogEnd = 280;
 
 // The round shapes come with fewer facets too, for when they are a few pixels across; a sphere has as many facets
 // around as the cylinder of the same detail, so a capsule's caps meet its middle.
-enum class MeshKind { Box, Sphere, Cylinder, Plane, Quad, SphereMid, SphereLow, CylinderMid, CylinderLow, Count };
+enum class MeshKind { Box, Sphere, Cylinder, Plane, Quad, SphereMid, SphereLow, CylinderMid, CylinderLow, Sky, Count };
 
 // One instance as the instanced shader reads it.
 struct Instance {
@@ -610,6 +632,7 @@ struct SceneRenderer::Gl {
         upload(MeshKind::SphereLow, sphereMesh(6, 8));
         upload(MeshKind::CylinderMid, cylinderMesh(12));
         upload(MeshKind::CylinderLow, cylinderMesh(8));
+        upload(MeshKind::Sky, skyGridMesh(8, 64));
         for (auto& mesh : meshes) {
             makeInstanced(mesh);
         }
@@ -708,7 +731,7 @@ struct SceneRenderer::Gl {
             return 0;
         }
         // The small round shapes (people, trees, lamps) before the boxes, which hold the ground and the walls.
-        constexpr std::array<int, static_cast<std::size_t>(MeshKind::Count)> rank{6, 0, 3, 7, 8, 1, 2, 4, 5};
+        constexpr std::array<int, static_cast<std::size_t>(MeshKind::Count)> rank{6, 0, 3, 7, 8, 1, 2, 4, 5, 9};
         auto key = [&](std::size_t i) {
             return rank[static_cast<std::size_t>(opaque[i].mesh)] * 2 + (opaque[i].mirrored ? 1 : 0);
         };
@@ -1030,9 +1053,9 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
                     SceneRenderer::kHorizonColor.b);
         glUniform3f(gl.uSkyZenith, SceneRenderer::kZenithColor.r, SceneRenderer::kZenithColor.g,
                     SceneRenderer::kZenithColor.b);
-        const Gl::Mesh& quad = gl.meshes[static_cast<std::size_t>(MeshKind::Quad)];
-        glBindVertexArray(quad.vao);
-        glDrawElements(GL_TRIANGLES, quad.count, GL_UNSIGNED_INT, nullptr);
+        const Gl::Mesh& sky = gl.meshes[static_cast<std::size_t>(MeshKind::Sky)];
+        glBindVertexArray(sky.vao);
+        glDrawElements(GL_TRIANGLES, sky.count, GL_UNSIGNED_INT, nullptr);
         glDepthFunc(GL_LESS);
         glDepthMask(GL_TRUE);
         glEnable(GL_CULL_FACE);

@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Pool.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Task.h"
 #include "platform/core/TypeRegistry.h"
@@ -23,6 +24,14 @@ std::string readableTypeName(const char* mangled) {
         out.erase(0, ns.size());
     }
     return out;
+}
+
+void* Component::operator new(std::size_t size) {
+    return Pool::allocateShared(Pool::components(), size);
+}
+
+void Component::operator delete(void* p, std::size_t size) noexcept {
+    Pool::deallocateShared(Pool::components(), p, size);
 }
 
 Component::~Component() {

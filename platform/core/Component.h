@@ -3,6 +3,8 @@
 #include "platform/core/Ref.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -24,6 +26,15 @@ class Component : public Object {
 public:
     Component() = default;
     ~Component() override;
+
+    // Components come from a pool of their own: the ones made one after another sit side by side, so the update
+    // pass reads them in memory order.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+    static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
+        ::operator delete(p, size, align);
+    }
 
     SceneObject& object() const { return *object_; }
     // Kept on the component itself: an update reads the clock without going through its object.
@@ -84,7 +95,7 @@ private:
     bool awoken_ = false;
     bool live_ = false;
     bool started_ = false;
-    std::ptrdiff_t updateIndex_ = -1;
+    std::int32_t updateIndex_ = -1;
     std::vector<TaskSlot*> tasks_;
 };
 

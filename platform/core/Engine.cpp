@@ -139,7 +139,7 @@ void Engine::addToUpdates(Component& c) {
     if (c.updateIndex_ >= 0 || (c.type_ && !c.type_->overridesUpdate)) {
         return;
     }
-    c.updateIndex_ = static_cast<std::ptrdiff_t>(updates_.size());
+    c.updateIndex_ = static_cast<std::int32_t>(updates_.size());
     updates_.push_back(&c);
 }
 
@@ -201,7 +201,7 @@ void Engine::runUpdatePass() {
     if (updateHoles_) {
         updates_.erase(std::remove(updates_.begin(), updates_.end(), nullptr), updates_.end());
         for (std::size_t i = 0; i < updates_.size(); ++i) {
-            updates_[i]->updateIndex_ = static_cast<std::ptrdiff_t>(i);
+            updates_[i]->updateIndex_ = static_cast<std::int32_t>(i);
         }
         updateHoles_ = false;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Log.h"
+#include "platform/core/Pool.h"
 #include "platform/core/Time.h"
 
 #include <algorithm>
@@ -9,6 +10,28 @@
 #include <limits>
 
 namespace errands {
+
+void* Task::promise_type::operator new(std::size_t size) {
+    return Pool::allocateShared(Pool::tasks(), size);
+}
+
+void Task::promise_type::operator delete(void* p, std::size_t size) noexcept {
+    Pool::deallocateShared(Pool::tasks(), p, size);
+}
+
+// A whole number of cache lines, so the fields a pass reads first share one line.
+namespace {
+constexpr std::size_t kSlotBlock = 128;
+static_assert(sizeof(TaskSlot) <= kSlotBlock);
+} // namespace
+
+void* TaskSlot::operator new(std::size_t) {
+    return Pool::allocateShared(Pool::tasks(), kSlotBlock);
+}
+
+void TaskSlot::operator delete(void* p, std::size_t) noexcept {
+    Pool::deallocateShared(Pool::tasks(), p, kSlotBlock);
+}
 
 Task& Task::operator=(Task&& other) noexcept {
     if (this != &other) {
@@ -113,7 +136,8 @@ void TaskScheduler::enqueue(TaskSlot& slot) {
             return;
         }
         slot.queued = true;
-        enqueueTimed({due, slot.order, &slot});
+        slot.inTimedQueue = true;
+        enqueueTimed({due, slot.waitBegin, slot.waitSeconds, slot.waitFrame, slot.order, &slot, slot.handle.address()});
     } else {
         // The next frame, or an await the scheduler does not know: resumed every frame.
         slot.queued = true;
@@ -122,7 +146,6 @@ void TaskScheduler::enqueue(TaskSlot& slot) {
 }
 
 void TaskScheduler::enqueueTimed(const Timed& entry) {
-    entry.slot->inTimedQueue = true;
     ++timedCount_;
     const double bucket = std::floor(entry.due * kBucketsPerSecond);
     if (bucket >= static_cast<double>(cursor_ + kBuckets)) {
@@ -132,18 +155,19 @@ void TaskScheduler::enqueueTimed(const Timed& entry) {
     }
     // Anything already about due goes in the current bucket, which every pass looks at.
     const std::int64_t b = std::max(cursor_, static_cast<std::int64_t>(bucket));
-    wheel_[static_cast<std::size_t>(b & (kBuckets - 1))].push_back(entry);
+    auto& list = wheel_[static_cast<std::size_t>(b & (kBuckets - 1))];
+    // A bucket filling up again takes the storage a bucket emptied last: memory still in the cache, where its own
+    // would have been untouched since the wheel last came round.
+    if (list.capacity() == 0 && !spare_.empty()) {
+        list.swap(spare_.back());
+        spare_.pop_back();
+    }
+    list.push_back(entry);
 }
 
 void TaskScheduler::consider(const Timed& entry, std::uint64_t frame) {
-    TaskSlot* slot = entry.slot;
-    slot->inTimedQueue = false;
     --timedCount_;
-    if (slot->finished) {
-        slot->queued = false;
-        --stale_;
-        release(*slot);
-    } else if (slot->waitFrame >= frame || !time_.hasElapsed(slot->waitBegin, slot->waitSeconds)) {
+    if (entry.waitFrame >= frame || !time_.hasElapsed(entry.begin, entry.seconds)) {
         enqueueTimed(entry);
     } else {
         due_.push_back(entry);
@@ -205,6 +229,40 @@ void TaskScheduler::dropStale() {
     }
 }
 
+void TaskScheduler::sortDue() {
+    auto byOrder = [](const Timed& a, const Timed& b) { return a.order < b.order; };
+    if (std::is_sorted(due_.begin(), due_.end(), byOrder)) {
+        return;
+    }
+    if (due_.size() < 64) {
+        std::sort(due_.begin(), due_.end(), byOrder);
+        return;
+    }
+    // Least significant byte first over the span of the orders: linear in the number due, where a frame of many
+    // resumes spent a tenth of its time in a comparison sort.
+    std::uint64_t low = due_.front().order;
+    std::uint64_t high = low;
+    for (const Timed& t : due_) {
+        low = std::min(low, t.order);
+        high = std::max(high, t.order);
+    }
+    const std::uint64_t span = high - low;
+    sortScratch_.resize(due_.size());
+    for (int shift = 0; shift < 64 && (span >> shift) != 0; shift += 8) {
+        std::size_t count[257] = {};
+        for (const Timed& t : due_) {
+            ++count[((t.order - low) >> shift & 0xff) + 1];
+        }
+        for (std::size_t b = 1; b < 257; ++b) {
+            count[b] += count[b - 1];
+        }
+        for (const Timed& t : due_) {
+            sortScratch_[count[(t.order - low) >> shift & 0xff]++] = t;
+        }
+        due_.swap(sortScratch_);
+    }
+}
+
 void TaskScheduler::resumeAll() {
     const std::uint64_t frame = time_.frameCount();
     const double now = time_.time();
@@ -223,7 +281,7 @@ void TaskScheduler::resumeAll() {
         } else if (slot->waitFrame >= frame) {
             frameWaits_.push_back(slot);
         } else {
-            due_.push_back({0, slot->order, slot});
+            due_.push_back({0, 0, 0, slot->waitFrame, slot->order, slot, slot->handle.address()});
         }
     }
     scratch_.clear();
@@ -244,6 +302,7 @@ void TaskScheduler::resumeAll() {
         if (static_cast<double>(b) < nowBucket) {
             candidates_.insert(candidates_.end(), bucket.begin(), bucket.end());
             bucket.clear();
+            spare_.push_back(std::move(bucket));
         } else {
             std::erase_if(bucket, [&](const Timed& t) {
                 if (t.due <= near) {
@@ -274,15 +333,24 @@ void TaskScheduler::resumeAll() {
     }
 
     // Those due resume in start order.
-    auto byOrder = [](const Timed& a, const Timed& b) { return a.order < b.order; };
-    if (!std::is_sorted(due_.begin(), due_.end(), byOrder)) {
-        std::sort(due_.begin(), due_.end(), byOrder);
-    }
+    sortDue();
 
     // A slot resumed here may stop others still in the list: they stay held (queued) until their turn.
+    // The slots and frames are scattered over the pool: ask for the ones a few places ahead early.
+    constexpr std::size_t kAhead = 8;
     for (std::size_t i = 0; i < due_.size(); ++i) {
+        if (i + kAhead < due_.size()) {
+            __builtin_prefetch(due_[i + kAhead].slot);
+            __builtin_prefetch(due_[i + kAhead].frame);
+        }
         TaskSlot* slot = due_[i].slot;
         slot->queued = false;
+        if (slot->inTimedQueue) {
+            slot->inTimedQueue = false;
+            if (slot->finished) {
+                --stale_;
+            }
+        }
         if (slot->finished) {
             release(*slot);
         } else if (!slot->running) {

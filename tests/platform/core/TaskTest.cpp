@@ -106,6 +106,53 @@ TEST_F(TaskTest, sequencesDueInTheSameFrameResumeInStartOrder) {
     EXPECT_EQ(seq->marks, std::vector<std::string>({"a@1", "f@1", "b@1", "late@1", "c@1"}));
 }
 
+// Hundreds due in one frame, filed in the wheel against their start order (longest wait first) and with orders
+// spanning more than one byte: they still resume in start order.
+TEST_F(TaskTest, manySequencesDueTogetherResumeInStartOrder) {
+    std::vector<std::string> expected;
+    for (int i = 0; i < 300; ++i) {
+        const std::string mark = "m" + std::to_string(i);
+        seq->startTask(seq->waitThenMark(0.2165f - 0.00005f * static_cast<float>(i), mark));
+        expected.push_back(mark + "@13");
+    }
+    frames(14);
+    EXPECT_EQ(seq->marks, expected);
+}
+
+// A sequence stopped by another one due in the same frame, before its turn, never resumes; the rest go on.
+class Stopper : public Component {
+public:
+    std::vector<std::string> marks;
+    Task waitThenStopOthers(float seconds) {
+        co_await waitSeconds(seconds);
+        marks.push_back("stopper");
+        stopTasks("victim");
+    }
+    Task victim(float seconds, int i) {
+        co_await waitSeconds(seconds);
+        marks.push_back("victim" + std::to_string(i));
+    }
+};
+
+TEST_F(TaskTest, aSequenceStoppedWhileDueInTheSameFrameDoesNotResume) {
+    auto& stopper = object("Holder/Seq").addComponent<Stopper>();
+    stopper.startTask("first", stopper.victim(0.05f, 0));
+    stopper.startTask("stopper", stopper.waitThenStopOthers(0.11f));
+    for (int i = 1; i < 100; ++i) {
+        stopper.startTask("victim", stopper.victim(0.1f + 0.0001f * static_cast<float>(i), i));
+    }
+    // All but the first are due on frame 7, the stopper first among them.
+    frames(6);
+    EXPECT_EQ(stopper.marks, std::vector<std::string>({"victim0"}));
+    EXPECT_EQ(engine.tasks().size(), 100u);
+    frames(4);
+    EXPECT_EQ(stopper.marks, std::vector<std::string>({"victim0", "stopper"}));
+    EXPECT_EQ(engine.tasks().size(), 0u);
+    stopper.startTask("again", stopper.victim(0.1f, 100));
+    frames(10);
+    EXPECT_EQ(stopper.marks.back(), "victim100");
+}
+
 TEST_F(TaskTest, stoppedSequencesWithLongWaitsAreDroppedAndOthersGoOn) {
     for (int i = 0; i < 200; ++i) {
         seq->startTask("long", seq->waitThenMark(1000.0f + static_cast<float>(i), "never"));

@@ -40,6 +40,7 @@ Record& PhysicsWorld::Impl::recordFor(SceneObject& o) {
     }
     auto owned = std::make_unique<Record>();
     owned->object = &o;
+    owned->serial = nextSerial++;
     Record& r = *owned;
     records.push_back(std::move(owned));
     byObject[&o] = &r;
@@ -308,6 +309,25 @@ void PhysicsWorld::Impl::flush() {
         return true;
     });
     records.erase(gone, records.end());
+    relist();
+}
+
+void PhysicsWorld::Impl::relist() {
+    solids.clear();
+    movers.clear();
+    triggers.clear();
+    for (auto& owned : records) {
+        Record& r = *owned;
+        if (r.hasSolid) {
+            solids.push_back(&r);
+        }
+        if (r.dynamic() || r.motor) {
+            movers.push_back(&r);
+        }
+        if (r.hasTrigger) {
+            triggers.push_back(&r);
+        }
+    }
 }
 
 void PhysicsWorld::addCollider(Collider& collider) {

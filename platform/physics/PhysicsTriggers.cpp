@@ -6,8 +6,8 @@ namespace errands {
 
 bool PhysicsWorld::Impl::syncTriggers() {
     bool moved = false;
-    for (auto& owned : records) {
-        Record& r = *owned;
+    for (Record* listed : triggers) {
+        Record& r = *listed;
         if (!r.hasTrigger || !r.object->poseChangedSince(r.triggerSeen)) {
             continue;
         }
@@ -32,8 +32,8 @@ bool PhysicsWorld::Impl::syncTriggers() {
 }
 
 void PhysicsWorld::Impl::refreshPairs() {
-    for (auto& owned : records) {
-        Record& r = *owned;
+    for (Record* listed : movers) {
+        Record& r = *listed;
         if (r.dynamic() && r.rigidInWorld) {
             world.updateSingleAabb(r.rigid.get());
         }
@@ -47,8 +47,25 @@ void PhysicsWorld::Impl::refreshPairs() {
 void PhysicsWorld::Impl::detectTriggers() {
     now.clear();
     nowSet.clear();
-    for (auto& owned : records) {
-        Record& r = *owned;
+    // Only volumes with a candidate in the broadphase's pairs can touch anything: find those from the pairs rather
+    // than asking every volume, then take them in record order as before.
+    touched.clear();
+    btBroadphasePairArray& pairs = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+        for (const btBroadphaseProxy* proxy : {pairs[i].m_pProxy0, pairs[i].m_pProxy1}) {
+            if (proxy->m_collisionFilterGroup & kTrigger) {
+                auto* record =
+                    static_cast<Record*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
+                if (record) {
+                    touched.push_back(record);
+                }
+            }
+        }
+    }
+    std::sort(touched.begin(), touched.end(), [](const Record* a, const Record* b) { return a->serial < b->serial; });
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+    for (Record* listed : touched) {
+        Record& r = *listed;
         if (!r.hasTrigger) {
             continue;
         }

@@ -5,8 +5,8 @@
 namespace errands {
 
 void PhysicsWorld::Impl::syncBeforeStep() {
-    for (auto& owned : records) {
-        Record& r = *owned;
+    for (Record* listed : solids) {
+        Record& r = *listed;
         if (!r.hasSolid) {
             continue;
         }
@@ -49,8 +49,8 @@ void PhysicsWorld::Impl::syncBeforeStep() {
 
 void PhysicsWorld::Impl::writeBack() {
     movedAfterStep = false;
-    for (auto& owned : records) {
-        Record& r = *owned;
+    for (Record* listed : movers) {
+        Record& r = *listed;
         SceneObject& o = *r.object;
         if (r.dynamic() && r.rigidInWorld && r.rigid->isActive()) {
             const btTransform& t = r.rigid->getWorldTransform();

@@ -6,6 +6,7 @@
 // over). Not for use outside this folder.
 
 #include "platform/core/Log.h"
+#include "platform/core/Pool.h"
 #include "platform/graphics/Camera.h"
 #include "platform/input/Input.h"
 #include "platform/physics/CharacterController.h"
@@ -230,7 +231,16 @@ struct Part {
 };
 
 struct Record {
+    // Records sit side by side in a pool of their own: the frame's passes over them read memory in order.
+    static Pool& pool() {
+        static Pool* p = new Pool();
+        return *p;
+    }
+    static void* operator new(std::size_t size) { return Pool::allocateShared(pool(), size); }
+    static void operator delete(void* p, std::size_t size) noexcept { Pool::deallocateShared(pool(), p, size); }
+
     SceneObject* object = nullptr;
+    std::uint64_t serial = 0;         // creation order, the order of `records`
     std::vector<Collider*> colliders; // live, in the order they were enabled
     RigidBody* body = nullptr;        // live
     bool dirty = true;
@@ -279,6 +289,9 @@ struct PhysicsWorld::Impl {
         broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostPairs);
         // Check every pair for separation each step, so trigger candidate lists stay short.
         broadphase.m_cupdates = 100;
+        // A moving proxy's box reaches half its size ahead along its motion, so it is re-filed in the tree (and
+        // tested against it) every few steps instead of every step; pairs are confirmed exactly anyway.
+        broadphase.m_prediction = 0.5f;
         // Static colliders and triggers sleep and get their bounds updated only when moved (see park()).
         world.setForceUpdateAllAabbs(false);
         world.setGravity(btVector3(0, kGravity, 0));
@@ -298,6 +311,13 @@ struct PhysicsWorld::Impl {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
     std::vector<std::unique_ptr<Record>> records; // creation order, for a deterministic frame
+    std::uint64_t nextSerial = 0;
+    // The records each pass of a frame looks at, in the order of `records`; remade whenever flush() builds or drops
+    // any. A record torn down since is still listed, with nothing left to look at.
+    std::vector<Record*> solids;   // anything that follows its object before the step
+    std::vector<Record*> movers;   // moved by the step: dynamic bodies and characters
+    std::vector<Record*> triggers; // trigger volumes
+    std::vector<Record*> touched;  // scratch: trigger records with candidates this frame
     std::unordered_map<const SceneObject*, Record*> byObject;
     bool anyDirty = false;
     bool movedAfterStep = false;
@@ -346,6 +366,7 @@ struct PhysicsWorld::Impl {
     void detectChanges();
 
     void flush();
+    void relist();
 
     // ---- following objects
 

@@ -3,9 +3,15 @@
 #include "activities/StepMarker.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/graphics/Camera.h"
 #include "platform/ui/ModalPanel.h"
 
 namespace errands {
+
+namespace {
+// A camera this far down (the sine of about 55 degrees) sees the arrow over her head on top of her.
+constexpr float kSteep = 0.82f;
+} // namespace
 
 SceneObject* GuideArrow::currentTarget() const {
     const SceneObject* p = player.get();
@@ -37,10 +43,17 @@ void GuideArrow::update() {
     if (!shown) {
         return;
     }
-    const Vec3 at = over->position() + Vec3{0, above, 0};
-    object().setPosition(at);
+    Vec3 at = over->position() + Vec3{0, above, 0};
     Vec3 to = target->position();
     to.y = at.y; // level: it shows the way across the ground
+    if (const Camera* camera = Camera::main(engine()); camera && camera->object().forward().y < -kSteep) {
+        const Vec3 way = to - at;
+        const float length = way.length();
+        if (length > 1e-3f) {
+            at = at + way * (std::min(aheadFromAbove.value, length) / length);
+        }
+    }
+    object().setPosition(at);
     if (Vec3::distance(to, at) > 0.05f) {
         object().lookAt(to, Vec3::up());
     }
@@ -50,7 +63,8 @@ void GuideArrow::describe(TypeBuilder<GuideArrow>& t) {
     t.field("player", &GuideArrow::player)
         .field("car", &GuideArrow::car)
         .field("height", &GuideArrow::height)
-        .field("carHeight", &GuideArrow::carHeight);
+        .field("carHeight", &GuideArrow::carHeight)
+        .field("aheadFromAbove", &GuideArrow::aheadFromAbove);
 }
 
 } // namespace errands

@@ -3,6 +3,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/physics/Collider.h"
 
 namespace errands {
 
@@ -16,6 +17,9 @@ public:
     Ref<SceneObject> car;
     float height = 2.4f;    // above the mother's feet
     float carHeight = 2.8f; // above the car's centre
+    // While the camera looks steeply down on her, the arrow floats this far ahead of her toward its target, so it
+    // does not cover her.
+    NonNegative aheadFromAbove = 1.2f;
 
     // What it points at now, or nullptr.
     SceneObject* currentTarget() const;

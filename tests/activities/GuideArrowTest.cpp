@@ -3,6 +3,7 @@
 #include "activities/ActivityTypes.h"
 #include "activities/GuideArrow.h"
 #include "activities/StepMarker.h"
+#include "platform/graphics/Camera.h"
 
 #include <nlohmann/json.hpp>
 
@@ -83,6 +84,20 @@ TEST_F(GuideArrowTest, itPointsAtTheMarkerSwitchedOnLastFromAboveHerAndHidesWith
     frames(1);
     EXPECT_FALSE(shown());
     EXPECT_EQ(component<GuideArrow>("Guide").currentTarget(), nullptr);
+}
+
+TEST_F(GuideArrowTest, seenFromAboveItFloatsAheadOfHerTowardItsTargetSoItDoesNotCoverHer) {
+    SceneObject& eye = engine.createObject("Eye");
+    eye.addComponent<Camera>();
+    eye.setPosition({0, 8, -1});
+    eye.setRotation(Quat::fromEuler({60, 0, 0})); // looking down at 60 degrees: her head under the arrow
+    object("North").setActive(true);
+    frames(1);
+    const float height = component<GuideArrow>("Guide").height;
+    EXPECT_TRUE(nearlyEqual(object("Guide").position(), Vec3{0, height, 1.2f}, 1e-3f));
+    eye.setRotation(Quat::fromEuler({30, 0, 0})); // a usual view from behind
+    frames(1);
+    EXPECT_TRUE(nearlyEqual(object("Guide").position(), Vec3{0, height, 0}, 1e-3f)) << "over her head again";
 }
 
 TEST_F(GuideArrowTest, aPlaceDoneWithButLeftStandingHidesItsMarkerAndTheArrowLeavesIt) {

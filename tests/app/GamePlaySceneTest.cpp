@@ -461,6 +461,8 @@ TEST_F(GamePlaySceneTest, gettingOutOfTheCarTheWalkingCameraLooksTheWayTheCarFac
     const Vec3 look = object("Cameras/Walk Camera").forward();
     const Vec3 car = object("Family Car").forward();
     EXPECT_GT(Vec3::dot(Vec3{look.x, 0, look.z}.normalized(), Vec3{car.x, 0, car.z}.normalized()), 0.95f);
+    EXPECT_FALSE(shown("Family Car/Home Arrow")) << "after the opening cutscene only the guide arrow shows the way";
+    EXPECT_TRUE(shown("Guide Arrow"));
 }
 
 } // namespace

@@ -11,6 +11,7 @@ namespace errands {
 
 namespace {
 constexpr float kPedalUp = 0.05f;
+constexpr float kStopped = 0.3f; // m/s: a pull-up is over
 } // namespace
 
 Vehicle* VehicleInput::target() const {
@@ -39,7 +40,13 @@ void VehicleInput::update() {
     const float pedal = input.axis("Throttle");
     float throttle = pedal;
     float brake = 0;
-    if (pedal * speed < 0 && std::fabs(speed) > brakeBelow) {
+    if (pullingUp_ && std::fabs(speed) < kStopped) {
+        pullingUp_ = false;
+    }
+    if (pullingUp_) {
+        throttle = 0;
+        brake = 1;
+    } else if (pedal * speed < 0 && std::fabs(speed) > brakeBelow) {
         // Against the way it rolls: the brake, as hard as the pedal is pressed.
         throttle = 0;
         brake = std::fabs(pedal);
@@ -54,8 +61,13 @@ void VehicleInput::update() {
     v->setControls(throttle, steer_ * soften, brake);
 }
 
+void VehicleInput::PullUp() {
+    pullingUp_ = true;
+}
+
 void VehicleInput::onDisable() {
     steer_ = 0;
+    pullingUp_ = false;
     if (Vehicle* v = target()) {
         v->setControls(0, 0, 1);
     }
@@ -68,7 +80,8 @@ void VehicleInput::describe(TypeBuilder<VehicleInput>& t) {
         .field("softSpeed", &VehicleInput::softSpeed)
         .field("brakeBelow", &VehicleInput::brakeBelow)
         .field("coastBrake", &VehicleInput::coastBrake)
-        .field("topSpeed", &VehicleInput::topSpeed);
+        .field("topSpeed", &VehicleInput::topSpeed)
+        .op("PullUp", &VehicleInput::PullUp);
 }
 
 } // namespace errands

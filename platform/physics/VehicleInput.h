@@ -31,6 +31,9 @@ public:
     Vehicle* target() const;
     // The wheel's position now, -1..1 before the softening by speed.
     float steering() const { return steer_; }
+    // Brakes the car to a stop, whatever the pedal says, then hands the pedal back (the car has arrived).
+    void PullUp();
+    bool pullingUp() const { return pullingUp_; }
 
     static void describe(TypeBuilder<VehicleInput>& t);
 
@@ -40,6 +43,7 @@ protected:
 
 private:
     float steer_ = 0;
+    bool pullingUp_ = false;
 };
 
 } // namespace errands

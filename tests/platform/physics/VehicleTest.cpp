@@ -166,6 +166,27 @@ TEST_F(VehicleTest, theCarKeepsToItsTopSpeedAndSlowsDownWithThePedalUp) {
     EXPECT_GT(vehicle.forwardSpeed(), 6.0f) << "stops as if braked";
 }
 
+TEST_F(VehicleTest, aPullUpStopsTheCarWithThePedalHeldThenHandsThePedalBack) {
+    loadRoad();
+    driveUpTo(12);
+    auto& hands = component<VehicleInput>("Car");
+    auto& vehicle = component<Vehicle>("Car");
+    input().setAxis("Throttle", 1); // the player keeps her foot down
+    hands.PullUp();
+    const Vec3 from = car().position();
+    int framesToStop = 0;
+    while (hands.pullingUp() && framesToStop < 60 * 5) {
+        frames(1);
+        ++framesToStop;
+    }
+    EXPECT_FALSE(hands.pullingUp());
+    EXPECT_LT(framesToStop, 60 * 3) << "stopped within 3 s";
+    EXPECT_LT(Vec3::distance(car().position(), from), 15.0f);
+    EXPECT_LT(std::fabs(vehicle.forwardSpeed()), 0.5f);
+    frames(60);
+    EXPECT_GT(vehicle.forwardSpeed(), 1.0f) << "the pedal drives it on again";
+}
+
 TEST_F(VehicleTest, aKinematicChassisHoldsTheCarStillAndDrivingResumesAfter) {
     loadRoad();
     component<VehicleInput>("Car").setEnabled(true);

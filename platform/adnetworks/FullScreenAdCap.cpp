@@ -18,7 +18,7 @@ FullScreenAdCap::FullScreenAdCap(Engine& engine) : engine_(engine) {
 }
 
 bool FullScreenAdCap::playing() const {
-    if (engine_.time().timeScale() <= 0 || engine_.screenCovered()) {
+    if (engine_.screenCovered()) {
         return false;
     }
     return playScenes_.empty() ||
@@ -27,7 +27,7 @@ bool FullScreenAdCap::playing() const {
 
 void FullScreenAdCap::beforeUpdate() {
     if (playSinceLast_ && playing()) {
-        *playSinceLast_ += engine_.time().unscaledDeltaTime();
+        *playSinceLast_ += engine_.time().deltaTime();
     }
 }
 

@@ -14,8 +14,9 @@ namespace errands {
 // CutscenePlayer with a camera that is playing and not holding its end). A network refused a show answers as it
 // does when it has no ad ready.
 //
-// Play is time that runs (the time scale above 0: not paused) with nothing covering the screen (not an ad itself),
-// in one of `playScenes` ("playScenes" in the file; empty: every scene), so menus and pauses do not count.
+// Play is game time (scaled: a pause, which slows time to a crawl, adds next to nothing) with nothing covering the
+// screen (not an ad itself), in one of `playScenes` ("playScenes" in the file; empty: every scene), so menus and
+// pauses do not count.
 class FullScreenAdCap : public EngineSystem {
 public:
     explicit FullScreenAdCap(Engine& engine);

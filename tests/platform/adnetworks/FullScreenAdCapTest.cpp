@@ -88,7 +88,7 @@ TEST_F(FullScreenAdCapTest, theTwoMinutesAreOfPlayNotOfMenusPausesOrTheAdItself)
     ASSERT_TRUE(video().shownAd().has_value());
     frames(60 * 6); // it plays its 5 s to the end
     ASSERT_FALSE(video().shownAd().has_value());
-    engine.time().setTimeScale(0); // paused
+    engine.time().setTimeScale(0.0001f); // paused, as the game pauses: time slowed to a crawl
     frames(60 * 200);
     engine.time().setTimeScale(1);
     loadNow("Main Menu");

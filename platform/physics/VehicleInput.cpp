@@ -40,7 +40,8 @@ void VehicleInput::update() {
     const float pedal = input.axis("Throttle");
     float throttle = pedal;
     float brake = 0;
-    if (pullingUp_ && std::fabs(speed) < kStopped) {
+    // Held until it stands and the pedal is let up: a foot still down from the drive does not carry it on.
+    if (pullingUp_ && std::fabs(speed) < kStopped && std::fabs(pedal) < kPedalUp) {
         pullingUp_ = false;
     }
     if (pullingUp_) {

@@ -31,7 +31,8 @@ public:
     Vehicle* target() const;
     // The wheel's position now, -1..1 before the softening by speed.
     float steering() const { return steer_; }
-    // Brakes the car to a stop, whatever the pedal says, then hands the pedal back (the car has arrived).
+    // Brakes the car to a stop, whatever the pedal says, and holds it until the pedal is let up (the car has
+    // arrived); then the pedal drives again.
     void PullUp();
     bool pullingUp() const { return pullingUp_; }
 

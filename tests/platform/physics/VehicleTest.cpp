@@ -166,25 +166,26 @@ TEST_F(VehicleTest, theCarKeepsToItsTopSpeedAndSlowsDownWithThePedalUp) {
     EXPECT_GT(vehicle.forwardSpeed(), 6.0f) << "stops as if braked";
 }
 
-TEST_F(VehicleTest, aPullUpStopsTheCarWithThePedalHeldThenHandsThePedalBack) {
+TEST_F(VehicleTest, aPullUpStopsTheCarWithThePedalHeldAndHoldsItUntilThePedalIsLetUp) {
     loadRoad();
     driveUpTo(12);
     auto& hands = component<VehicleInput>("Car");
     auto& vehicle = component<Vehicle>("Car");
-    input().setAxis("Throttle", 1); // the player keeps her foot down
+    input().setAxis("Throttle", 1); // the player's foot is still down from the drive
     hands.PullUp();
     const Vec3 from = car().position();
-    int framesToStop = 0;
-    while (hands.pullingUp() && framesToStop < 60 * 5) {
-        frames(1);
-        ++framesToStop;
-    }
-    EXPECT_FALSE(hands.pullingUp());
-    EXPECT_LT(framesToStop, 60 * 3) << "stopped within 3 s";
+    frames(60 * 3);
+    EXPECT_LT(std::fabs(vehicle.forwardSpeed()), 0.3f) << "stopped within 3 s";
     EXPECT_LT(Vec3::distance(car().position(), from), 15.0f);
-    EXPECT_LT(std::fabs(vehicle.forwardSpeed()), 0.5f);
     frames(60);
-    EXPECT_GT(vehicle.forwardSpeed(), 1.0f) << "the pedal drives it on again";
+    EXPECT_LT(std::fabs(vehicle.forwardSpeed()), 0.3f) << "the held pedal does not carry it on";
+    EXPECT_TRUE(hands.pullingUp());
+    input().setAxis("Throttle", 0);
+    frames(2);
+    EXPECT_FALSE(hands.pullingUp());
+    input().setAxis("Throttle", 1);
+    frames(60);
+    EXPECT_GT(vehicle.forwardSpeed(), 1.0f) << "pressed again, the pedal drives it on";
 }
 
 TEST_F(VehicleTest, aKinematicChassisHoldsTheCarStillAndDrivingResumesAfter) {

@@ -120,20 +120,37 @@ void PhysicsWorld::Impl::touching(const btGhostObject& ghost, const btCollisionO
     hits.clear();
     const auto* trigger = static_cast<const btConvexShape*>(ghost.getCollisionShape());
     const btTransform& triggerPose = ghost.getWorldTransform();
+    // A box without a margin against a sphere (a point with the sphere's radius as its margin) has an exact
+    // answer: the distance from the centre to the box. Far cheaper than GJK, and what GJK converges to.
+    const bool sharpBox = trigger->getShapeType() == BOX_SHAPE_PROXYTYPE && trigger->getMargin() == 0;
+    const btVector3 halfExtents =
+        sharpBox ? static_cast<const btBoxShape*>(trigger)->getHalfExtentsWithoutMargin() : btVector3(0, 0, 0);
     auto test = [&](const btCollisionShape* shape, const btTransform& pose, int childIndex) {
         if (!shape->isConvex()) {
             return;
         }
         const auto* convex = static_cast<const btConvexShape*>(shape);
-        btVector3 guess = pose.getOrigin() - triggerPose.getOrigin();
-        if (guess.fuzzyZero()) {
-            guess.setValue(1, 0, 0);
+        bool touch = false;
+        if (sharpBox && shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+            const btVector3 local = triggerPose.invXform(pose.getOrigin());
+            btVector3 outside(0, 0, 0);
+            for (int axis = 0; axis < 3; ++axis) {
+                const btScalar excess = std::fabs(local[axis]) - halfExtents[axis];
+                outside[axis] = excess > 0 ? excess : 0;
+            }
+            const btScalar radius = convex->getMargin();
+            touch = outside.length2() <= radius * radius;
+        } else {
+            btVector3 guess = pose.getOrigin() - triggerPose.getOrigin();
+            if (guess.fuzzyZero()) {
+                guess.setValue(1, 0, 0);
+            }
+            btGjkEpaSolver2::sResults result;
+            const bool apart = btGjkEpaSolver2::Distance(trigger, triggerPose, convex, pose, guess, result);
+            // Distance works on the shapes without their margins: add them back.
+            touch = apart ? result.distance <= trigger->getMargin() + convex->getMargin()
+                          : result.status == btGjkEpaSolver2::sResults::Penetrating;
         }
-        btGjkEpaSolver2::sResults result;
-        const bool apart = btGjkEpaSolver2::Distance(trigger, triggerPose, convex, pose, guess, result);
-        // Distance works on the shapes without their margins: add them back.
-        const bool touch = apart ? result.distance <= trigger->getMargin() + convex->getMargin()
-                                 : result.status == btGjkEpaSolver2::sResults::Penetrating;
         if (!touch) {
             return;
         }

@@ -58,7 +58,7 @@ bool StepMarker::volumeLive() const {
     }
     bool any = false;
     for (const Collider* c : volume->getComponents<Collider>()) {
-        if (c->isTrigger) {
+        if (c->isTrigger()) {
             any = true;
             if (c->enabled()) {
                 return true;

@@ -52,13 +52,13 @@ Vec3 goalFor(const SceneObject& target, Vec3 from) {
         marked = target.child(i)->getComponent<StepMarker>() != nullptr;
     }
     for (auto* box : marked ? target.getComponents<BoxCollider>() : std::vector<BoxCollider*>{}) {
-        if (!box->isTrigger || !box->enabled()) {
+        if (!box->isTrigger() || !box->enabled()) {
             continue;
         }
-        const Vec3 centre = flat(target.transformPoint(box->center));
+        const Vec3 centre = flat(target.transformPoint(box->center()));
         const Vec3 scale = target.lossyScale();
-        const float hx = std::max(0.05f, std::fabs(box->size.x * scale.x) * 0.5f - kInside);
-        const float hz = std::max(0.05f, std::fabs(box->size.z * scale.z) * 0.5f - kInside);
+        const float hx = std::max(0.05f, std::fabs(box->size().x * scale.x) * 0.5f - kInside);
+        const float hz = std::max(0.05f, std::fabs(box->size().z * scale.z) * 0.5f - kInside);
         return {std::clamp(from.x, centre.x - hx, centre.x + hx), 0, std::clamp(from.z, centre.z - hz, centre.z + hz)};
     }
     return flat(target.position());

@@ -92,10 +92,11 @@ void addMeshBounds(const SceneObject& o, Bounds& b) {
 Bounds triggerBounds(const SceneObject& o) {
     Bounds b;
     for (auto* box : o.getComponents<BoxCollider>()) {
-        if (box->isTrigger) {
-            const Vec3 h = Vec3(box->size) * 0.5f;
+        if (box->isTrigger()) {
+            const Vec3 h = box->size() * 0.5f;
             for (int i = 0; i < 8; ++i) {
-                b.add(o.transformPoint(box->center + Vec3{i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z}));
+                b.add(
+                    o.transformPoint(box->center() + Vec3{i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z}));
             }
         }
     }
@@ -117,7 +118,7 @@ void forEachObject(const SceneObject& o, const std::function<void(const SceneObj
 
 bool hasTriggerVolume(const SceneObject& o) {
     for (auto* c : o.getComponents<Collider>()) {
-        if (c->isTrigger && c->enabled()) {
+        if (c->isTrigger() && c->enabled()) {
             return true;
         }
     }

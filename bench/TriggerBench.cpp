@@ -68,8 +68,8 @@ void ScenarioC_Triggers(benchmark::State& state) {
         SceneObject& volume = engine.createObject("Volume");
         volume.setPosition({2.0f + 4.0f * static_cast<float>(k % 25), 0, 2.0f + 4.0f * static_cast<float>(k / 25)});
         auto& box = volume.addComponent<BoxCollider>();
-        box.size = Vec3{2, 2, 2};
-        box.isTrigger = true;
+        box.setSize({2, 2, 2});
+        box.setTrigger(true);
         volume.addComponent<VolumeCounter>();
     }
     std::vector<Mover> movers;
@@ -83,7 +83,7 @@ void ScenarioC_Triggers(benchmark::State& state) {
         const double heading = 2 * std::numbers::pi * u[2];
         const double speed = 4 + 8 * u[3];
         SceneObject& body = engine.createObject("Body");
-        body.addComponent<SphereCollider>().radius = 0.5f;
+        body.addComponent<SphereCollider>().setRadius(0.5f);
         body.addComponent<RigidBody>().isKinematic = true;
         Mover m{&body, static_cast<float>(kWidth * u[0]), static_cast<float>(depth * u[1]),
                 static_cast<float>(speed * std::cos(heading)), static_cast<float>(speed * std::sin(heading))};

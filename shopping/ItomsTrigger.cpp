@@ -34,7 +34,7 @@ void ItomsTrigger::onTriggerEnter(Collider& other) {
 // she has not walked out then, and another item may own the pick button by now.
 bool ItomsTrigger::volumeLive() const {
     for (const Collider* c : object().getComponents<Collider>()) {
-        if (c->isTrigger && c->isActiveAndEnabled()) {
+        if (c->isTrigger() && c->isActiveAndEnabled()) {
             return true;
         }
     }

@@ -96,6 +96,9 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorldPose) {
         engine_->removeRoot(*this);
     }
     parent_ = parent;
+    if (poseWatched_) {
+        watchPose();
+    }
     touchPose();
     if (parent_) {
         parent_->children_.push_back(this);
@@ -113,6 +116,13 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorldPose) {
     }
     if (attached_) {
         engine_->refreshSubtree(*this);
+    }
+}
+
+void SceneObject::watchPose() {
+    poseWatched_ = true;
+    for (SceneObject* o = parent_; o && !o->poseWatched_; o = o->parent_) {
+        o->poseWatched_ = true;
     }
 }
 

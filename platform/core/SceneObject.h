@@ -104,6 +104,14 @@ public:
         return false;
     }
 
+    // Marks this object as one a system follows although it rarely moves: from then on a change of its pose, or
+    // of a parent's, also moves watchedPoseClock(). The mark stays for the object's life (a stale mark only costs
+    // a look), and goes with it to any new parent.
+    void watchPose();
+    // The poseClock() value of the last pose change of a watched object or of a parent of one: while it stays
+    // below what a system read, none of the objects it watches has moved.
+    static std::uint64_t watchedPoseClock() { return watchedPoseClock_; }
+
     // Components, in the order they were added.
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
     template <class T> T* getComponent() const {
@@ -157,7 +165,12 @@ private:
     friend class SceneLoader;
 
     template <class T> static const TypeInfo& typeInfoFor();
-    void touchPose() { poseStamp_ = ++poseClock_; }
+    void touchPose() {
+        poseStamp_ = ++poseClock_;
+        if (poseWatched_) {
+            watchedPoseClock_ = poseClock_;
+        }
+    }
     // Adds without waking (scene loading wakes everything in file order afterwards).
     Component& adoptComponent(std::unique_ptr<Component> c, const TypeInfo& type);
     void attachComponent(std::unique_ptr<Component> c, const TypeInfo& type);
@@ -178,7 +191,9 @@ private:
     Quat localRotation_;
     Vec3 localScale_ = Vec3::one();
     std::uint64_t poseStamp_ = ++poseClock_;
+    bool poseWatched_ = false; // this object or one below it is watched (see watchPose)
     static inline std::uint64_t poseClock_ = 0;
+    static inline std::uint64_t watchedPoseClock_ = 0;
 };
 
 } // namespace errands

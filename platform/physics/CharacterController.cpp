@@ -29,7 +29,7 @@ float wrapDegrees180(float d) {
 } // namespace
 
 CharacterController::CharacterController() {
-    center = {0, 0.9f, 0};
+    center_ = {0, 0.9f, 0};
 }
 
 Collider::Shape CharacterController::shapeFor(Vec3 scale) const {
@@ -37,7 +37,7 @@ Collider::Shape CharacterController::shapeFor(Vec3 scale) const {
     s.kind = Shape::Kind::Capsule;
     s.radius = std::max(radius * std::max(scale.x, scale.z), 1e-3f);
     s.height = std::max(height * scale.y, 2 * s.radius);
-    s.offset = Vec3::scale(center, scale);
+    s.offset = Vec3::scale(center_, scale);
     return s;
 }
 
@@ -174,7 +174,7 @@ void CharacterController::setParameter(Animator& animator, const char* name, boo
 }
 
 void CharacterController::describe(TypeBuilder<CharacterController>& t) {
-    t.field("center", &CharacterController::center)
+    t.field("center", &CharacterController::center_)
         .field("radius", &CharacterController::radius)
         .field("height", &CharacterController::height)
         .field("walkSpeed", &CharacterController::walkSpeed)

@@ -64,8 +64,28 @@ void Collider::onDisable() {
     }
 }
 
+void Collider::shapeChanged() {
+    if (auto* world = engine().system<PhysicsWorld>()) {
+        world->colliderChanged(*this);
+    }
+}
+
+void Collider::setCenter(Vec3 center) {
+    if (!(center == center_)) {
+        center_ = center;
+        shapeChanged();
+    }
+}
+
+void Collider::setTrigger(bool trigger) {
+    if (trigger != isTrigger_) {
+        isTrigger_ = trigger;
+        shapeChanged();
+    }
+}
+
 void Collider::describe(TypeBuilder<Collider>& t) {
-    t.field("center", &Collider::center).field("isTrigger", &Collider::isTrigger);
+    t.field("center", &Collider::center_).field("isTrigger", &Collider::isTrigger_);
 }
 
 // ---------------------------------------------------------------- shapes
@@ -73,43 +93,71 @@ void Collider::describe(TypeBuilder<Collider>& t) {
 Collider::Shape BoxCollider::shapeFor(Vec3 scale) const {
     Shape s;
     s.kind = Shape::Kind::Box;
-    const Vec3 full = Vec3::scale(size, scale);
+    const Vec3 full = Vec3::scale(size_, scale);
     s.halfExtents = {std::max(full.x * 0.5f, kMinExtent), std::max(full.y * 0.5f, kMinExtent),
                      std::max(full.z * 0.5f, kMinExtent)};
-    s.offset = scaledOffset(center, scale);
-    s.trigger = isTrigger;
+    s.offset = scaledOffset(center_, scale);
+    s.trigger = isTrigger_;
     return s;
 }
 
+void BoxCollider::setSize(Vec3 size) {
+    if (!(size == size_)) {
+        size_ = size;
+        shapeChanged();
+    }
+}
+
 void BoxCollider::describe(TypeBuilder<BoxCollider>& t) {
-    t.base<Collider>().field("size", &BoxCollider::size);
+    t.base<Collider>().field("size", &BoxCollider::size_);
 }
 
 Collider::Shape SphereCollider::shapeFor(Vec3 scale) const {
     Shape s;
     s.kind = Shape::Kind::Sphere;
-    s.radius = std::max(radius * std::max({scale.x, scale.y, scale.z}), kMinExtent);
-    s.offset = scaledOffset(center, scale);
-    s.trigger = isTrigger;
+    s.radius = std::max(radius_ * std::max({scale.x, scale.y, scale.z}), kMinExtent);
+    s.offset = scaledOffset(center_, scale);
+    s.trigger = isTrigger_;
     return s;
 }
 
+void SphereCollider::setRadius(float radius) {
+    if (radius != radius_) {
+        radius_ = radius;
+        shapeChanged();
+    }
+}
+
 void SphereCollider::describe(TypeBuilder<SphereCollider>& t) {
-    t.base<Collider>().field("radius", &SphereCollider::radius);
+    t.base<Collider>().field("radius", &SphereCollider::radius_);
 }
 
 Collider::Shape CapsuleCollider::shapeFor(Vec3 scale) const {
     Shape s;
     s.kind = Shape::Kind::Capsule;
-    s.radius = std::max(radius * std::max(scale.x, scale.z), kMinExtent);
-    s.height = std::max(height * scale.y, 2 * s.radius);
-    s.offset = scaledOffset(center, scale);
-    s.trigger = isTrigger;
+    s.radius = std::max(radius_ * std::max(scale.x, scale.z), kMinExtent);
+    s.height = std::max(height_ * scale.y, 2 * s.radius);
+    s.offset = scaledOffset(center_, scale);
+    s.trigger = isTrigger_;
     return s;
 }
 
+void CapsuleCollider::setRadius(float radius) {
+    if (radius != radius_) {
+        radius_ = radius;
+        shapeChanged();
+    }
+}
+
+void CapsuleCollider::setHeight(float height) {
+    if (height != height_) {
+        height_ = height;
+        shapeChanged();
+    }
+}
+
 void CapsuleCollider::describe(TypeBuilder<CapsuleCollider>& t) {
-    t.base<Collider>().field("radius", &CapsuleCollider::radius).field("height", &CapsuleCollider::height);
+    t.base<Collider>().field("radius", &CapsuleCollider::radius_).field("height", &CapsuleCollider::height_);
 }
 
 } // namespace errands

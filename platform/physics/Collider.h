@@ -49,10 +49,16 @@ template <> struct FieldCodec<NonNegativeVec3> {
 // Triggers report solid colliders of moving things (rigid bodies, dynamic or kinematic, and characters) to every
 // live component of the trigger's object (onTriggerEnter / onTriggerLeave); static colliders, other triggers and
 // colliders of the trigger's own object, its parents or its children are not reported.
+//
+// Sizes, center and isTrigger are set through their setters, which tell the physics world: it looks at a collider
+// again only when it was changed (or its object moved), not every frame.
 class Collider : public Component {
 public:
-    Vec3 center; // offset from the object's origin, in the object's local axes
-    bool isTrigger = false;
+    // Offset from the object's origin, in the object's local axes.
+    Vec3 center() const { return center_; }
+    void setCenter(Vec3 center);
+    bool isTrigger() const { return isTrigger_; }
+    void setTrigger(bool trigger);
 
     // The RigidBody this collider moves with (a live one on its object), or nullptr.
     RigidBody* attachedRigidBody() const;
@@ -76,33 +82,52 @@ protected:
     // Subclasses that override these must call them.
     void onEnable() override;
     void onDisable() override;
+    // After a change of anything shapeFor() reads: the physics world rebuilds the collider before its next step.
+    void shapeChanged();
+
+    Vec3 center_;
+    bool isTrigger_ = false;
 };
 
 // Box of `size` (full edge lengths, default 1 × 1 × 1) around `center`.
 class BoxCollider : public Collider {
 public:
-    NonNegativeVec3 size{1, 1, 1};
+    Vec3 size() const { return size_; }
+    void setSize(Vec3 size);
 
     Shape shapeFor(Vec3 scale) const override;
     static void describe(TypeBuilder<BoxCollider>& t);
+
+private:
+    NonNegativeVec3 size_{1, 1, 1};
 };
 
 class SphereCollider : public Collider {
 public:
-    NonNegative radius = 0.5f;
+    float radius() const { return radius_; }
+    void setRadius(float radius);
 
     Shape shapeFor(Vec3 scale) const override;
     static void describe(TypeBuilder<SphereCollider>& t);
+
+private:
+    NonNegative radius_ = 0.5f;
 };
 
 // Upright capsule (along the object's y axis); `height` is the total height, caps included.
 class CapsuleCollider : public Collider {
 public:
-    NonNegative radius = 0.5f;
-    NonNegative height = 2;
+    float radius() const { return radius_; }
+    void setRadius(float radius);
+    float height() const { return height_; }
+    void setHeight(float height);
 
     Shape shapeFor(Vec3 scale) const override;
     static void describe(TypeBuilder<CapsuleCollider>& t);
+
+private:
+    NonNegative radius_ = 0.5f;
+    NonNegative height_ = 2;
 };
 
 } // namespace errands

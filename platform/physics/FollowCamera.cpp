@@ -164,7 +164,7 @@ void FollowCamera::gatherDrawn(const SceneObject& t, Vec3 lookAt, float reach) {
             // The sweep already meets what has a solid collider.
             bool solid = false;
             for (const Collider* c : o.getComponents<Collider>()) {
-                solid = solid || (c->isActiveAndEnabled() && !c->isTrigger);
+                solid = solid || (c->isActiveAndEnabled() && !c->isTrigger());
             }
             const Vec3 s = o.lossyScale();
             if (!solid && Vec3::distance(o.position(), lookAt) < reach + kNearby + s.length()) {

@@ -257,29 +257,38 @@ void PhysicsWorld::Impl::buildBody(Record& r, const btTransform& pose) {
 }
 
 void PhysicsWorld::Impl::detectChanges() {
-    for (auto& owned : records) {
-        Record& r = *owned;
-        if (!r.built || r.dirty) {
-            continue;
+    for (Record* listed : active) {
+        detectChanges(*listed);
+    }
+    if (SceneObject::watchedPoseClock() > parkedScaleSeen) {
+        parkedScaleSeen = SceneObject::poseClock();
+        for (Record* listed : parked) {
+            detectChanges(*listed);
         }
-        Vec3 scale = r.scale;
-        if (r.object->poseChangedSince(r.scaleSeen)) {
-            scale = absScale(r.object->lossyScale());
-            r.scaleSeen = SceneObject::poseClock();
-        }
-        bool changed = !(scale == r.scale);
-        for (std::size_t i = 0; i < r.parts.size() && !changed; ++i) {
-            changed = !(r.parts[i].collider->shapeFor(scale) == r.parts[i].desc);
-        }
-        if (!changed && r.body) {
-            changed = !(paramsOf(*r.body) == r.params);
-        }
-        if (!changed && r.character) {
-            changed = !(paramsOf(*r.character) == r.characterParams);
-        }
-        if (changed) {
-            markDirty(r);
-        }
+    }
+}
+
+void PhysicsWorld::Impl::detectChanges(Record& r) {
+    if (!r.built || r.dirty) {
+        return;
+    }
+    Vec3 scale = r.scale;
+    if (r.object->poseChangedSince(r.scaleSeen)) {
+        scale = absScale(r.object->lossyScale());
+        r.scaleSeen = SceneObject::poseClock();
+    }
+    bool changed = !(scale == r.scale);
+    for (std::size_t i = 0; i < r.parts.size() && !changed; ++i) {
+        changed = !(r.parts[i].collider->shapeFor(scale) == r.parts[i].desc);
+    }
+    if (!changed && r.body) {
+        changed = !(paramsOf(*r.body) == r.params);
+    }
+    if (!changed && r.character) {
+        changed = !(paramsOf(*r.character) == r.characterParams);
+    }
+    if (changed) {
+        markDirty(r);
     }
 }
 
@@ -313,19 +322,25 @@ void PhysicsWorld::Impl::flush() {
 }
 
 void PhysicsWorld::Impl::relist() {
-    solids.clear();
-    movers.clear();
-    triggers.clear();
+    for (auto* list : {&active, &parked, &solids, &parkedSolids, &movers, &triggers, &parkedTriggers}) {
+        list->clear();
+    }
     for (auto& owned : records) {
         Record& r = *owned;
+        const bool isParked = !r.rigid && !r.motor;
+        if (isParked) {
+            // Nothing of it moves by itself: code moving it (or a parent) is what makes it worth a look.
+            r.object->watchPose();
+        }
+        (isParked ? parked : active).push_back(&r);
         if (r.hasSolid) {
-            solids.push_back(&r);
+            (isParked ? parkedSolids : solids).push_back(&r);
         }
         if (r.dynamic() || r.motor) {
             movers.push_back(&r);
         }
         if (r.hasTrigger) {
-            triggers.push_back(&r);
+            (isParked ? parkedTriggers : triggers).push_back(&r);
         }
     }
 }
@@ -351,6 +366,13 @@ void PhysicsWorld::removeCollider(Collider& collider) {
     }
     // Last, as the leave callbacks may change the world again.
     m.endContactsOf(collider);
+}
+
+void PhysicsWorld::colliderChanged(Collider& collider) {
+    Record* r = impl_->find(collider.object());
+    if (r && std::find(r->colliders.begin(), r->colliders.end(), &collider) != r->colliders.end()) {
+        impl_->markDirty(*r);
+    }
 }
 
 void PhysicsWorld::addBody(RigidBody& body) {

@@ -7,28 +7,37 @@ namespace errands {
 bool PhysicsWorld::Impl::syncTriggers() {
     bool moved = false;
     for (Record* listed : triggers) {
-        Record& r = *listed;
-        if (!r.hasTrigger || !r.object->poseChangedSince(r.triggerSeen)) {
-            continue;
+        moved = followTriggers(*listed) || moved;
+    }
+    if (SceneObject::watchedPoseClock() > parkedTriggerSeen) {
+        parkedTriggerSeen = SceneObject::poseClock();
+        for (Record* listed : parkedTriggers) {
+            moved = followTriggers(*listed) || moved;
         }
-        r.triggerSeen = SceneObject::poseClock();
-        const Vec3 position = r.object->position();
-        const Quat rotation = r.object->rotation();
-        if (position == r.triggerPosition && rotation == r.triggerRotation) {
-            continue;
-        }
-        const btTransform pose = transformOf(position, rotation);
-        for (auto& p : r.parts) {
-            if (p.role == Part::Role::Trigger) {
-                p.own->setWorldTransform(pose * offsetOf(p.desc.offset));
-                world.updateSingleAabb(p.own.get());
-            }
-        }
-        r.triggerPosition = position;
-        r.triggerRotation = rotation;
-        moved = true;
     }
     return moved;
+}
+
+bool PhysicsWorld::Impl::followTriggers(Record& r) {
+    if (!r.hasTrigger || !r.object->poseChangedSince(r.triggerSeen)) {
+        return false;
+    }
+    r.triggerSeen = SceneObject::poseClock();
+    const Vec3 position = r.object->position();
+    const Quat rotation = r.object->rotation();
+    if (position == r.triggerPosition && rotation == r.triggerRotation) {
+        return false;
+    }
+    const btTransform pose = transformOf(position, rotation);
+    for (auto& p : r.parts) {
+        if (p.role == Part::Role::Trigger) {
+            p.own->setWorldTransform(pose * offsetOf(p.desc.offset));
+            world.updateSingleAabb(p.own.get());
+        }
+    }
+    r.triggerPosition = position;
+    r.triggerRotation = rotation;
+    return true;
 }
 
 void PhysicsWorld::Impl::refreshPairs() {

@@ -6,45 +6,54 @@ namespace errands {
 
 void PhysicsWorld::Impl::syncBeforeStep() {
     for (Record* listed : solids) {
-        Record& r = *listed;
-        if (!r.hasSolid) {
-            continue;
-        }
-        if (r.motor) {
-            static_cast<CharacterGhost*>(r.characterPart->own.get())->pruneOwn(&dispatcher);
-        }
-        const SceneObject& o = *r.object;
-        if (!o.poseChangedSince(r.solidSeen)) {
-            continue;
-        }
-        r.solidSeen = SceneObject::poseClock();
-        const Vec3 position = o.position();
-        const Quat rotation = o.rotation();
-        if (position == r.lastPosition && rotation == r.lastRotation) {
-            continue;
-        }
-        const btTransform pose = transformOf(position, rotation);
-        for (auto& p : r.parts) {
-            if (p.role == Part::Role::Static) {
-                p.own->setWorldTransform(pose * offsetOf(p.desc.offset));
-                world.updateSingleAabb(p.own.get());
-            }
-        }
-        if (r.rigidInWorld) {
-            r.rigid->setWorldTransform(pose);
-            if (!r.params.kinematic) {
-                // Moved by code: a teleport, keeping its velocity.
-                r.rigid->setInterpolationWorldTransform(pose);
-                r.rigid->activate(true);
-            }
-        }
-        if (r.motor && !(position == r.lastPosition)) {
-            r.motor->warp(toBt(position + r.characterPart->desc.offset));
-            r.motor->stopFalling();
-        }
-        r.lastPosition = position;
-        r.lastRotation = rotation;
+        follow(*listed);
     }
+    if (SceneObject::watchedPoseClock() > parkedSolidSeen) {
+        parkedSolidSeen = SceneObject::poseClock();
+        for (Record* listed : parkedSolids) {
+            follow(*listed);
+        }
+    }
+}
+
+void PhysicsWorld::Impl::follow(Record& r) {
+    if (!r.hasSolid) {
+        return;
+    }
+    if (r.motor) {
+        static_cast<CharacterGhost*>(r.characterPart->own.get())->pruneOwn(&dispatcher);
+    }
+    const SceneObject& o = *r.object;
+    if (!o.poseChangedSince(r.solidSeen)) {
+        return;
+    }
+    r.solidSeen = SceneObject::poseClock();
+    const Vec3 position = o.position();
+    const Quat rotation = o.rotation();
+    if (position == r.lastPosition && rotation == r.lastRotation) {
+        return;
+    }
+    const btTransform pose = transformOf(position, rotation);
+    for (auto& p : r.parts) {
+        if (p.role == Part::Role::Static) {
+            p.own->setWorldTransform(pose * offsetOf(p.desc.offset));
+            world.updateSingleAabb(p.own.get());
+        }
+    }
+    if (r.rigidInWorld) {
+        r.rigid->setWorldTransform(pose);
+        if (!r.params.kinematic) {
+            // Moved by code: a teleport, keeping its velocity.
+            r.rigid->setInterpolationWorldTransform(pose);
+            r.rigid->activate(true);
+        }
+    }
+    if (r.motor && !(position == r.lastPosition)) {
+        r.motor->warp(toBt(position + r.characterPart->desc.offset));
+        r.motor->stopFalling();
+    }
+    r.lastPosition = position;
+    r.lastRotation = rotation;
 }
 
 void PhysicsWorld::Impl::writeBack() {

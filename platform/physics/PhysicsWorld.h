@@ -47,7 +47,8 @@ public:
 //
 // Each frame (before the component updates), in this order:
 //  1. colliders and bodies enabled or changed since the last frame (sizes, isTrigger, mass, kinematic, scale)
-//     are (re)built;
+//     are (re)built; an object with only static colliders and triggers is looked at only when a collider's
+//     setter or a change of its pose (or a parent's) says it may have changed;
 //  2. static colliders and kinematic bodies follow their objects; dynamic bodies and characters whose object was
 //     moved by code are teleported there;
 //  3. step listeners' beforePhysicsStep; one Bullet step of the frame's scaled time (capped at kMaxStep, none when
@@ -100,6 +101,8 @@ public:
     // ---- For the physics components
     void addCollider(Collider& collider);
     void removeCollider(Collider& collider);
+    // A live collider's shape fields changed: rebuilt before the next step.
+    void colliderChanged(Collider& collider);
     void addBody(RigidBody& body);
     void removeBody(RigidBody& body);
     void addStepListener(Component& owner, PhysicsStepListener& listener);

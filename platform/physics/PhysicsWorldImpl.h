@@ -314,10 +314,21 @@ struct PhysicsWorld::Impl {
     std::uint64_t nextSerial = 0;
     // The records each pass of a frame looks at, in the order of `records`; remade whenever flush() builds or drops
     // any. A record torn down since is still listed, with nothing left to look at.
-    std::vector<Record*> solids;   // anything that follows its object before the step
-    std::vector<Record*> movers;   // moved by the step: dynamic bodies and characters
-    std::vector<Record*> triggers; // trigger volumes
-    std::vector<Record*> touched;  // scratch: trigger records with candidates this frame
+    // Objects with a body or a character are "active": looked at every frame. The others ("parked": static
+    // colliders and triggers only) are looked at only when a watched pose changed (their objects are watched,
+    // see SceneObject::watchPose) or a collider's setter marked them.
+    std::vector<Record*> active;
+    std::vector<Record*> parked;
+    std::vector<Record*> solids;         // active, with anything that follows its object before the step
+    std::vector<Record*> parkedSolids;   // parked, with static colliders
+    std::vector<Record*> movers;         // moved by the step: dynamic bodies and characters
+    std::vector<Record*> triggers;       // active, with trigger volumes
+    std::vector<Record*> parkedTriggers; // parked, with trigger volumes
+    std::vector<Record*> touched;        // scratch: trigger records with candidates this frame
+    // SceneObject::poseClock() when each pass last looked at the parked records.
+    std::uint64_t parkedScaleSeen = 0;
+    std::uint64_t parkedSolidSeen = 0;
+    std::uint64_t parkedTriggerSeen = 0;
     std::unordered_map<const SceneObject*, Record*> byObject;
     bool anyDirty = false;
     bool movedAfterStep = false;
@@ -362,8 +373,10 @@ struct PhysicsWorld::Impl {
 
     void buildBody(Record& r, const btTransform& pose);
 
-    // Field changes made by code (sizes, isTrigger, mass, kinematic, scale) mark the object for a rebuild.
+    // Field changes made by code (mass, kinematic, a character's sizes, scale) mark the object for a rebuild;
+    // colliders' setters mark theirs themselves.
     void detectChanges();
+    void detectChanges(Record& r);
 
     void flush();
     void relist();
@@ -371,11 +384,13 @@ struct PhysicsWorld::Impl {
     // ---- following objects
 
     void syncBeforeStep();
+    void follow(Record& r);
 
     void writeBack();
 
     // Triggers follow their objects after the write-back, so a trigger on a moving body is where the body is.
     bool syncTriggers();
+    bool followTriggers(Record& r);
 
     // The step computed its pairs before bodies moved; bring them up to date for exact trigger events.
     void refreshPairs();

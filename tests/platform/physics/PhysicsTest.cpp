@@ -136,6 +136,58 @@ TEST_F(PhysicsTest, aBodyMovedThroughATriggerEntersOnceAndLeavesOnceWhereItOverl
     }
 }
 
+TEST_F(PhysicsTest, aStillZoneChangedByCodeReachesABodyItDidNotTouch) {
+    // The ball (radius 0.5) waits at x = 1.8, just out of the zone's reach (1.5), while the zone stands still.
+    struct Case {
+        const char* name;
+        std::function<void(SceneObject& zone, SceneObject& stand, SceneObject& cart)> change;
+    };
+    const Case cases[] = {
+        {"resized",
+         [](SceneObject& z, SceneObject&, SceneObject&) {
+             z.getComponent<BoxCollider>()->setSize({4, 2, 2});
+         }},
+        {"centre moved",
+         [](SceneObject& z, SceneObject&, SceneObject&) {
+             z.getComponent<BoxCollider>()->setCenter({1, 0, 0});
+         }},
+        {"scaled",
+         [](SceneObject& z, SceneObject&, SceneObject&) {
+             z.setLocalScale({2, 1, 1});
+         }},
+        // A corner now reaches 1.41 along x.
+        {"turned",
+         [](SceneObject& z, SceneObject&, SceneObject&) {
+             z.setLocalEulerAngles({0, 45, 0});
+         }},
+        {"moved with its parent",
+         [](SceneObject&, SceneObject& s, SceneObject&) {
+             s.setPosition({1, 0, 0});
+         }},
+        {"moved with a new parent",
+         [this](SceneObject& z, SceneObject&, SceneObject& c) {
+             z.setParent(&c);
+             frames(2);
+             c.setPosition({1, 0, 0});
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        addScene("S", R"({"objects": [
+            {"name": "Stand", "children": [{"name": "Zone", "components": [
+                {"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]}, {"type": "TriggerLog"}]}]},
+            {"name": "Cart"},
+            {"name": "Ball", "position": [1.8, 0, 0],
+             "components": [{"type": "SphereCollider", "radius": 0.5}, {"type": "RigidBody", "isKinematic": true}]}]})");
+        loadNow("S");
+        frames(5);
+        ASSERT_EQ(take(), "");
+        c.change(object("Stand/Zone"), object("Stand"), object("Cart"));
+        frames(2);
+        EXPECT_EQ(take(), "enter:Ball.SphereCollider");
+    }
+}
+
 TEST_F(PhysicsTest, anObjectWithTwoCollidersGivesTwoEntersAndTwoLeaves) {
     addScene("S", R"({"objects": [
         {"name": "Zone", "components": [{"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]},

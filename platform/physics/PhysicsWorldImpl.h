@@ -120,6 +120,62 @@ inline void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatch
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
+// Bullet's world, with two of the passes it makes over every object each step narrowed to the objects that can
+// move. Static colliders and triggers sleep (see park()) and those passes skip them anyway, but reading each one
+// to find that out was most of the passes' cost in a town of them.
+class StepWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    void addCollisionObject(btCollisionObject* object, int group, int mask) override {
+        btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+        if (!object->isStaticObject()) {
+            moving_.push_back(object);
+        }
+    }
+    void removeCollisionObject(btCollisionObject* object) override {
+        forget(object);
+        btDiscreteDynamicsWorld::removeCollisionObject(object);
+    }
+    void removeRigidBody(btRigidBody* body) override {
+        forget(body);
+        btDiscreteDynamicsWorld::removeRigidBody(body);
+    }
+
+    void updateAabbs() override {
+        if (getForceUpdateAllAabbs()) {
+            btDiscreteDynamicsWorld::updateAabbs();
+            return;
+        }
+        // In the world's order, as Bullet takes them: pairs are found in the same order.
+        std::sort(moving_.begin(), moving_.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
+            return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+        });
+        for (btCollisionObject* object : moving_) {
+            if (object->isActive()) {
+                updateSingleAabb(object);
+            }
+        }
+    }
+
+protected:
+    void saveKinematicState(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject()) {
+                body->saveKinematicState(timeStep);
+            }
+        }
+    }
+
+private:
+    void forget(btCollisionObject* object) {
+        moving_.erase(std::remove(moving_.begin(), moving_.end(), object), moving_.end());
+    }
+
+    std::vector<btCollisionObject*> moving_; // not static: rigid bodies and characters
+};
+
 struct BodyParams {
     float mass = 1;
     bool kinematic = false;
@@ -308,7 +364,7 @@ struct PhysicsWorld::Impl {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btGhostPairCallback ghostPairs;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    StepWorld world{&dispatcher, &broadphase, &solver, &config};
 
     std::vector<std::unique_ptr<Record>> records; // creation order, for a deterministic frame
     std::uint64_t nextSerial = 0;

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace errands::testing {
 namespace {
@@ -21,6 +22,7 @@ protected:
     void SetUp() override {
         addScene("Town", R"({"objects": [
             {"name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [100, 1, 100]}]},
+            {"name": "Paving", "position": [0, 0.01, 0], "scale": [100, 0.02, 100], "components": [{"type": "MeshRenderer"}]},
             {"prefab": "Mother", "name": "Mother"}]})");
         loadNow("Town");
         ASSERT_TRUE(errors().empty()) << errors().front();
@@ -117,6 +119,101 @@ TEST_F(FigureTest, walkingAndRunningSwingHerLegsInStepWithTheGround) {
     const float stood = animator().normalizedTime();
     frames(30);
     EXPECT_NEAR(animator().normalizedTime(), stood, 1e-3f);
+}
+
+// At full walking and running pace, frame by frame: the shoe on the ground, the one in the air.
+TEST_F(FigureTest, herPlantedFootRestsOnTheFloorWithoutSlidingAndTheOtherClearsIt) {
+    struct Case {
+        const char* pace;
+        bool run;
+        float speed;
+    };
+    const Case cases[] = {{"walking", false, 2.5f}, {"running", true, 4.5f}};
+    const char* const feet[2] = {"Right", "Left"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pace);
+        SetUp();
+        component<ThirdPersonCharacter>("Mother").Run(c.run);
+        input().setAxis("Vertical", 1);
+        frames(120);
+        ASSERT_NEAR(animator().getFloat("Speed"), c.speed, 0.1f);
+        // Each frame, each shoe's sole: the bottom edges at the heel and the toe, over the paving she walks on (drawn
+        // on the floor's collider, as the town's floors and pavements are).
+        const SceneObject& paving = object("Paving");
+        const float floor = paving.position().y + paving.localScale().y / 2;
+        struct Sole {
+            Vec3 heel, toe, middle;
+            float low() const { return std::min(heel.y, toe.y); }
+        };
+        std::vector<Sole> soles[2];
+        for (int i = 0; i < 240; ++i) {
+            frames(1);
+            for (int f = 0; f < 2; ++f) {
+                const std::string side = feet[f];
+                const SceneObject& shoe = object("Mother/Figure/Hips/" + side + "UpperLeg/" + side + "LowerLeg/" +
+                                                 side + "Foot/" + side + " Shoe");
+                const Vec3 up{0, floor, 0};
+                soles[f].push_back({shoe.transformPoint({0, -0.5f, -0.5f}) - up,
+                                    shoe.transformPoint({0, -0.5f, 0.5f}) - up, shoe.transformPoint({0, 0, 0}) - up});
+            }
+        }
+        const Vec3 ahead = object("Mother").forward();
+        auto flat = [](Vec3 v) { return Vec3{v.x, 0, v.z}; };
+        for (int f = 0; f < 2; ++f) {
+            SCOPED_TRACE(feet[f]);
+            const auto& s = soles[f];
+            const auto& other = soles[1 - f];
+            float lowest = s[0].low();
+            for (const auto& x : s) {
+                lowest = std::min(lowest, x.low());
+            }
+            // A foot is planted while its sole is down within 1 cm of the lowest it goes.
+            auto down = [&](float y) { return y <= lowest + 0.01f; };
+            int steps = 0;
+            int passes = 0;
+            for (std::size_t i = 1; i < s.size(); ++i) {
+                if (!down(s[i].low()) || down(s[i - 1].low())) {
+                    continue;
+                }
+                std::size_t end = i;
+                while (end < s.size() && down(s[end].low())) {
+                    ++end;
+                }
+                if (end == s.size()) {
+                    break;
+                }
+                ++steps;
+                // On the floor, not over it or into it, and each edge keeps its place while it is down.
+                float low = s[i].low();
+                float heelSlid = 0;
+                float toeSlid = 0;
+                for (std::size_t k = i; k < end; ++k) {
+                    low = std::min(low, s[k].low());
+                    if (k > i && down(s[k].heel.y) && down(s[k - 1].heel.y)) {
+                        heelSlid += (flat(s[k].heel) - flat(s[k - 1].heel)).length();
+                    }
+                    if (k > i && down(s[k].toe.y) && down(s[k - 1].toe.y)) {
+                        toeSlid += (flat(s[k].toe) - flat(s[k - 1].toe)).length();
+                    }
+                }
+                const float slid = std::max(heelSlid, toeSlid);
+                EXPECT_NEAR(low, 0.0f, 0.01f) << "the planted foot's sole over the floor, step " << steps;
+                EXPECT_LT(slid, 0.02f) << "metres the planted foot slid, step " << steps;
+                // The other foot swings past it clear of the floor.
+                for (std::size_t k = i + 1; k < end; ++k) {
+                    const float was = Vec3::dot(other[k - 1].middle - s[k - 1].middle, ahead);
+                    const float is = Vec3::dot(other[k].middle - s[k].middle, ahead);
+                    if (was < 0 && is >= 0) {
+                        ++passes;
+                        EXPECT_GT(other[k].low(), 0.04f) << "the swinging foot's sole as it passes, step " << steps;
+                    }
+                }
+            }
+            EXPECT_GE(steps, 4);
+            EXPECT_GE(passes, 4);
+        }
+        input().setAxis("Vertical", 0);
+    }
 }
 
 TEST_F(FigureTest, theHandFollowsHerRightHandAndCarriesWhatHangsOnIt) {

@@ -3,6 +3,7 @@
 #include "platform/animation/Animator.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/LiveComponents.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 
@@ -11,8 +12,8 @@
 namespace errands {
 
 bool CutscenePlayer::anyShowing(const Engine& engine) {
-    for (const CutscenePlayer* player : engine.findComponents<CutscenePlayer>()) {
-        if (player->isActiveAndEnabled() && player->camera && player->isPlaying() && !player->isHolding()) {
+    for (const CutscenePlayer* player : LiveComponents<CutscenePlayer>::of(engine)) {
+        if (player->camera && player->isPlaying() && !player->isHolding()) {
             return true;
         }
     }
@@ -25,6 +26,14 @@ void CutscenePlayer::describe(TypeBuilder<CutscenePlayer>& t) {
         .field("camera", &CutscenePlayer::camera)
         .op("Play", static_cast<void (CutscenePlayer::*)()>(&CutscenePlayer::play))
         .op("Stop", &CutscenePlayer::stop);
+}
+
+void CutscenePlayer::onEnable() {
+    LiveComponents<CutscenePlayer>::add(*this);
+}
+
+void CutscenePlayer::onDisable() {
+    LiveComponents<CutscenePlayer>::remove(*this);
 }
 
 void CutscenePlayer::start() {

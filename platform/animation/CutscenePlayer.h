@@ -52,8 +52,10 @@ public:
     static void describe(TypeBuilder<CutscenePlayer>& t);
 
 protected:
+    void onEnable() override;
     void start() override;
     void update() override;
+    void onDisable() override;
 
 private:
     struct TrackState {

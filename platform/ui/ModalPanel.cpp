@@ -1,6 +1,7 @@
 #include "platform/ui/ModalPanel.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/LiveComponents.h"
 #include "platform/core/SceneObject.h"
 
 namespace errands {
@@ -11,14 +12,16 @@ std::uint64_t openings = 0;
 
 void ModalPanel::onEnable() {
     openedAt_ = ++openings;
+    LiveComponents<ModalPanel>::add(*this);
+}
+
+void ModalPanel::onDisable() {
+    LiveComponents<ModalPanel>::remove(*this);
 }
 
 ModalPanel* ModalPanel::top(const Engine& engine) {
     ModalPanel* best = nullptr;
-    for (ModalPanel* panel : engine.findComponents<ModalPanel>()) {
-        if (!panel->isActiveAndEnabled()) {
-            continue;
-        }
+    for (ModalPanel* panel : LiveComponents<ModalPanel>::of(engine)) {
         if (!best || panel->order > best->order ||
             (panel->order == best->order && panel->openedAt_ < best->openedAt_)) {
             best = panel;

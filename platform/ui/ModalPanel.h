@@ -34,6 +34,7 @@ public:
 
 protected:
     void onEnable() override;
+    void onDisable() override;
 
 private:
     std::uint64_t openedAt_ = 0;

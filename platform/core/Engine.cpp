@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -53,6 +54,8 @@ Engine::~Engine() {
     }
     flushDestroyed();
     objects_.clear();
+    systemsGoing_ = true;
+    systemCache_.clear();
     systems_.clear();
     g_current = previous_;
 }
@@ -77,7 +80,14 @@ bool Engine::screenCovered() const {
     return false;
 }
 
+std::size_t Engine::nextSystemKey() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
+}
+
 EngineSystem& Engine::addSystem(std::unique_ptr<EngineSystem> system) {
+    // The new one may come first of its kinds, or be the first of one.
+    systemCache_.clear();
     auto at = std::upper_bound(systems_.begin(), systems_.end(), system->order(),
                                [](int order, const std::unique_ptr<EngineSystem>& s) { return order < s->order(); });
     return **systems_.insert(at, std::move(system));

@@ -99,13 +99,26 @@ public:
     // The assets folder the build was made with.
     static std::filesystem::path defaultAssetRoot();
 
+    // The first system (in order) that is an S, or nullptr. Asked every frame by many components, so the answer
+    // is kept for each type until a system is added.
     template <class S> S* system() const {
+        const std::size_t key = systemKey<S>();
+        if (key < systemCache_.size() && systemCache_[key].known) {
+            return static_cast<S*>(systemCache_[key].system);
+        }
+        S* found = nullptr;
         for (const auto& s : systems_) {
-            if (auto* t = dynamic_cast<S*>(s.get())) {
-                return t;
+            if ((found = dynamic_cast<S*>(s.get()))) {
+                break;
             }
         }
-        return nullptr;
+        if (!systemsGoing_) {
+            if (key >= systemCache_.size()) {
+                systemCache_.resize(key + 1);
+            }
+            systemCache_[key] = {found, true};
+        }
+        return found;
     }
     EngineSystem& addSystem(std::unique_ptr<EngineSystem> system);
     // Whether a system covers the screen now (see EngineSystem::coversScreen).
@@ -208,6 +221,16 @@ private:
     SceneObject& cloneTree(const SceneObject& original, SceneObject* parent, Remap& remap,
                            std::vector<std::pair<const Component*, Component*>>& components);
 
+    struct CachedSystem {
+        void* system = nullptr; // the S* itself, as a base may sit at an offset in it
+        bool known = false;
+    };
+    static std::size_t nextSystemKey();
+    template <class S> static std::size_t systemKey() {
+        static const std::size_t key = nextSystemKey();
+        return key;
+    }
+
     template <class T> static void collectComponents(const SceneObject& o, bool includeInactive, std::vector<T*>& out) {
         if (!includeInactive && !o.activeInHierarchy()) {
             return;
@@ -232,6 +255,8 @@ private:
     Screen screen_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     std::vector<EngineSystem*> systemsSnapshot_;
+    mutable std::vector<CachedSystem> systemCache_; // by systemKey<S>()
+    bool systemsGoing_ = false;                     // being destroyed: nothing is kept
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
     // A removed root leaves a hole, closed up the next time the roots are read: freeing many roots stays linear.

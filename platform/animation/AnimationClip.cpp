@@ -59,6 +59,13 @@ Quat slerpRotation(Quat a, Quat b, float t) {
         b = {-b.x, -b.y, -b.z, -b.w};
         dot = -dot;
     }
+    // At either end the weights below come out exactly 1 and 0 (sin(x) / sin(x), sin(0)): skip the trigonometry.
+    if (t == 0) {
+        return a.normalized();
+    }
+    if (t == 1) {
+        return b.normalized();
+    }
     float wa = 1 - t;
     float wb = t;
     if (dot < 0.9995f) {

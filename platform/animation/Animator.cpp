@@ -402,7 +402,13 @@ void Animator::pose() {
         }
         std::fill(touched_.begin(), touched_.end(), 0);
         const std::size_t which[2] = {a, b};
+        // One motion (a == b, w == 0): both sides of the blend are the same, worked out once.
         for (int k = 0; k < 2; ++k) {
+            if (k == 1 && a == b) {
+                scratchRotation_[1] = scratchRotation_[0];
+                scratchPosition_[1] = scratchPosition_[0];
+                break;
+            }
             for (std::size_t j = 0; j < n; ++j) {
                 scratchRotation_[k][j] = joints_[j].rotation;
                 scratchPosition_[k][j] = joints_[j].position;

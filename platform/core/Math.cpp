@@ -55,19 +55,6 @@ Vec3 Quat::euler() const {
     return {wrapDegrees(ex * kRadToDeg), wrapDegrees(ey * kRadToDeg), wrapDegrees(ez * kRadToDeg)};
 }
 
-Quat Quat::normalized() const {
-    float len = std::sqrt(x * x + y * y + z * z + w * w);
-    if (len < 1e-12f) {
-        return identity();
-    }
-    return {x / len, y / len, z / len, w / len};
-}
-
-Quat Quat::operator*(const Quat& o) const {
-    return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
-            w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
-}
-
 Vec3 Quat::operator*(Vec3 v) const {
     Vec3 u{x, y, z};
     Vec3 t = Vec3::cross(u, v) * 2.0f;

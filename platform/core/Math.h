@@ -52,9 +52,19 @@ struct Quat {
     // Euler angles in degrees, each in [0, 360).
     Vec3 euler() const;
     Quat inverse() const { return {-x, -y, -z, w}; }
-    Quat normalized() const;
+    // Inline: the animation and every world rotation ask for these many times a frame.
+    Quat normalized() const {
+        const float len = std::sqrt(x * x + y * y + z * z + w * w);
+        if (len < 1e-12f) {
+            return identity();
+        }
+        return {x / len, y / len, z / len, w / len};
+    }
 
-    Quat operator*(const Quat& o) const;
+    Quat operator*(const Quat& o) const {
+        return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
+                w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
+    }
     Vec3 operator*(Vec3 v) const;
     constexpr bool operator==(const Quat&) const = default;
 

@@ -53,12 +53,31 @@ template <class Key, class Read> std::vector<Key> readKeys(const AssetReader& r,
 
 } // namespace
 
-Quat slerpRotation(Quat a, Quat b, float t) {
+namespace {
+
+// b taken to a's side (the shorter way), and the angle between them (0 when near enough to go straight).
+struct Way {
+    Quat b;
+    float theta = 0;
+    float s = 0;
+};
+
+Way wayBetween(Quat a, Quat b) {
     float dot = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
     if (dot < 0) {
         b = {-b.x, -b.y, -b.z, -b.w};
         dot = -dot;
     }
+    Way way{b};
+    if (dot < 0.9995f) {
+        way.theta = std::acos(dot);
+        way.s = std::sin(way.theta);
+    }
+    return way;
+}
+
+Quat along(Quat a, const Way& way, float t) {
+    const Quat& b = way.b;
     // At either end the weights below come out exactly 1 and 0 (sin(x) / sin(x), sin(0)): skip the trigonometry.
     if (t == 0) {
         return a.normalized();
@@ -68,13 +87,20 @@ Quat slerpRotation(Quat a, Quat b, float t) {
     }
     float wa = 1 - t;
     float wb = t;
-    if (dot < 0.9995f) {
-        const float theta = std::acos(dot);
-        const float s = std::sin(theta);
-        wa = std::sin((1 - t) * theta) / s;
-        wb = std::sin(t * theta) / s;
+    if (way.theta != 0) {
+        wa = std::sin((1 - t) * way.theta) / way.s;
+        wb = std::sin(t * way.theta) / way.s;
     }
     return Quat{wa * a.x + wb * b.x, wa * a.y + wb * b.y, wa * a.z + wb * b.z, wa * a.w + wb * b.w}.normalized();
+}
+
+} // namespace
+
+Quat slerpRotation(Quat a, Quat b, float t) {
+    if (t == 0) {
+        return a.normalized();
+    }
+    return along(a, wayBetween(a, b), t);
 }
 
 Quat AnimationClip::rotationAt(const JointTrack& track, float time) {
@@ -85,7 +111,8 @@ Quat AnimationClip::rotationAt(const JointTrack& track, float time) {
     if (t <= 0 || i + 1 >= track.rotation.size()) {
         return track.rotation[i].rotation;
     }
-    return slerpRotation(track.rotation[i].rotation, track.rotation[i + 1].rotation, t);
+    const RotationKey& key = track.rotation[i];
+    return along(key.rotation, Way{key.next, key.angle, key.sinAngle}, t);
 }
 
 Vec3 AnimationClip::offsetAt(const JointTrack& track, float time) {
@@ -121,6 +148,13 @@ std::shared_ptr<const AnimationClip> AnimationClip::read(const Json& j, LoadCont
                 readKeys<RotationKey>(jr.at("rotation"), clip->duration, [](const AssetReader& v, RotationKey& key) {
                     key.rotation = Quat::fromEuler(v.value<Vec3>());
                 });
+            for (std::size_t i = 0; i + 1 < track.rotation.size(); ++i) {
+                RotationKey& key = track.rotation[i];
+                const Way way = wayBetween(key.rotation, track.rotation[i + 1].rotation);
+                key.next = way.b;
+                key.angle = way.theta;
+                key.sinAngle = way.s;
+            }
         }
         if (jr.has("offset")) {
             track.offset =

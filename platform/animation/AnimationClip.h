@@ -25,6 +25,11 @@ struct AnimationClip {
     struct RotationKey {
         float time = 0;
         Quat rotation;
+        // The way on to the next key, worked out when the clip is read (the keys never change after): the next
+        // rotation on this one's side and the angle between them (0: near enough to go straight).
+        Quat next;
+        float angle = 0;
+        float sinAngle = 0;
     };
     struct OffsetKey {
         float time = 0;

@@ -179,7 +179,11 @@ public:
         const std::filesystem::path file = engine_.assets().root() / "prefabs" / (name + ".json");
         Json merged;
         try {
-            const auto parsed = parsedFile(file);
+            // Read once per build: a scene uses the same prefab for many of its objects.
+            auto& parsed = prefabFiles_[name];
+            if (!parsed) {
+                parsed = parsedFile(file);
+            }
             if (!parsed) {
                 fail(where, "no prefab " + inQuotes(name) + " (looked for " + file.string() + ")");
             }
@@ -407,6 +411,7 @@ private:
     StagedScene& out_;
     std::vector<PendingComponent> pending_;
     std::deque<Json> prefabs_; // expanded prefab entries; pending_ points into them
+    std::map<std::string, std::shared_ptr<const Json>> prefabFiles_;
     SceneObject* base_ = nullptr;
 };
 

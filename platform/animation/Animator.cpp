@@ -352,6 +352,16 @@ SceneObject* Animator::joint(std::string_view name) {
     return nullptr;
 }
 
+namespace {
+
+// `q`, or the same rotation written with the opposite signs, whichever lies on the side of `from`.
+Quat onSideOf(const Quat& from, const Quat& q) {
+    const float dot = from.x * q.x + from.y * q.y + from.z * q.z + from.w * q.w;
+    return dot < 0 ? Quat{-q.x, -q.y, -q.z, -q.w} : q;
+}
+
+} // namespace
+
 void Animator::pose() {
     if (!rigBound_) {
         bindRig();
@@ -440,9 +450,14 @@ void Animator::pose() {
             if (!touched_[j]) {
                 continue;
             }
-            const Quat target = slerpRotation(scratchRotation_[0][j], scratchRotation_[1][j], w);
+            // Most joints of most figures take one motion at full weight: the blends then only pick a side, as
+            // slerpRotation would at t = 0 and 1, without normalising again what is already a unit rotation (it
+            // is normalised once more as the joint takes it).
+            const Quat target =
+                w == 0 ? scratchRotation_[0][j] : slerpRotation(scratchRotation_[0][j], scratchRotation_[1][j], w);
             const Vec3 at = scratchPosition_[0][j] + (scratchPosition_[1][j] - scratchPosition_[0][j]) * w;
-            joints_[j].rotation = slerpRotation(joints_[j].rotation, target, ls.weight);
+            joints_[j].rotation = ls.weight == 1 ? onSideOf(joints_[j].rotation, target)
+                                                 : slerpRotation(joints_[j].rotation, target, ls.weight);
             joints_[j].position = joints_[j].position + (at - joints_[j].position) * ls.weight;
         }
     }

@@ -263,5 +263,29 @@ TEST_F(LifecycleTest, freeingRootsKeepsTheOthersInOrder) {
     EXPECT_EQ(engine.findRoot("R2")->siblingIndex(), 3);
 }
 
+// Systems of a kind and one deriving from it, each placed by its order.
+class Service : public EngineSystem {
+public:
+    explicit Service(int order) : order_(order) {}
+    int order() const override { return order_; }
+
+private:
+    int order_;
+};
+class SpecialService : public Service {
+public:
+    explicit SpecialService(int order) : Service(order) {}
+};
+
+TEST_F(LifecycleTest, aSystemAddedLaterIsFoundAndTheFirstInOrderOfAKindAnswers) {
+    EXPECT_EQ(engine.system<Service>(), nullptr);
+    auto& special = engine.addSystem(std::make_unique<SpecialService>(300));
+    EXPECT_EQ(engine.system<SpecialService>(), &special);
+    EXPECT_EQ(engine.system<Service>(), &special);
+    auto& plain = engine.addSystem(std::make_unique<Service>(200));
+    EXPECT_EQ(engine.system<Service>(), &plain) << "it comes before the special one";
+    EXPECT_EQ(engine.system<SpecialService>(), &special);
+}
+
 } // namespace
 } // namespace errands::testing

@@ -95,6 +95,21 @@ TEST_F(ModalPanelTest, aClickUnderAnOpenPanelDoesNothingAndAWaitingPanelComesUpW
     EXPECT_EQ(top(), "Pause");
 }
 
+TEST_F(ModalPanelTest, aPanelClosesWithWhatHoldsItOrItsOwnSwitchAndComesBackWithThem) {
+    open("Pause");
+    open("Skip");
+    object("Panels").setActive(false);
+    EXPECT_EQ(top(), "none");
+    object("Panels").setActive(true);
+    EXPECT_EQ(top(), "Skip");
+    component<ModalPanel>("Panels/Skip").setEnabled(false);
+    EXPECT_EQ(top(), "Pause");
+    component<ModalPanel>("Panels/Skip").setEnabled(true);
+    EXPECT_EQ(top(), "Skip");
+    engine.destroy(object("Panels/Skip"));
+    EXPECT_EQ(top(), "Pause");
+}
+
 TEST_F(ModalPanelTest, aShownAdTakesEveryClickUntilItCloses) {
     auto& video = engine.ensureSystem<VideoAdNetwork>();
     VideoAdNetwork::Behaviour b;

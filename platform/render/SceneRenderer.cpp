@@ -197,26 +197,6 @@ MeshData planeMesh() {
     return m;
 }
 
-// The screen for the sky: a grid over the unit quad, `columns` by `rows` cells.
-MeshData skyGridMesh(int columns, int rows) {
-    MeshData m;
-    const Vec3 n{0, 0, -1};
-    for (int r = 0; r <= rows; ++r) {
-        for (int c = 0; c <= columns; ++c) {
-            m.add({static_cast<float>(c) / static_cast<float>(columns) - 0.5f,
-                   static_cast<float>(r) / static_cast<float>(rows) - 0.5f, 0},
-                  n);
-        }
-    }
-    const auto row = static_cast<std::uint32_t>(columns + 1);
-    for (std::uint32_t r = 0; r < static_cast<std::uint32_t>(rows); ++r) {
-        for (std::uint32_t c = 0; c < static_cast<std::uint32_t>(columns); ++c) {
-            m.quad(r * row + c, (r + 1) * row + c, (r + 1) * row + c + 1, r * row + c + 1);
-        }
-    }
-    return m;
-}
-
 // Faces the camera (its normal points back along the camera's forward).
 MeshData quadMesh() {
     MeshData m;
@@ -278,32 +258,54 @@ void main() {
 )";
 
 // The sky behind everything: from the haze at the horizon up to a deeper blue, by the height of each pixel's view
-// ray, drawn on a full-screen triangle pair at the far plane.
-// The colour is worked out at the corners of a fine grid over the screen (a band a few pixels high each) and
-// blended across: a pixel of sky then costs almost nothing.
+// ray. Below the horizon it is the haze's colour, which the view is cleared to, so it is drawn only above the
+// horizon (at the far plane): one triangle over the screen, cut at the horizon's line. Thin triangles across the
+// screen would cost llvmpipe a pass over every 4x4 block each of them touches; this fills whole tiles. The ray is
+// linear across the screen, so it is interpolated exactly, and the colour worked out per pixel.
 const char* kSkyVertexShader = ERRANDS_GLSL_VERSION R"(
-layout(location = 0) in vec3 aPosition;
+layout(location = 0) in vec2 aScreen;
 uniform vec3 uForward;
 uniform vec3 uRight; // scaled to the screen's half width at unit distance
 uniform vec3 uUp;
-uniform vec3 uHorizon;
-uniform vec3 uZenith;
-out vec3 vColor;
+out vec3 vRay;
 void main() {
-    vec2 p = aPosition.xy * 2.0;
-    float up = normalize(uForward + p.x * uRight + p.y * uUp).y;
-    vColor = mix(uHorizon, uZenith, pow(clamp(up, 0.0, 1.0), 0.6));
-    gl_Position = vec4(p, 1.0, 1.0);
+    vRay = uForward + aScreen.x * uRight + aScreen.y * uUp;
+    gl_Position = vec4(aScreen, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFragmentShader = ERRANDS_GLSL_VERSION R"(
-in vec3 vColor;
+in vec3 vRay;
+uniform vec3 uHorizon;
+uniform vec3 uZenith;
 out vec4 fragColor;
 void main() {
-    fragColor = vec4(vColor, 1.0);
+    float up = vRay.y * inversesqrt(dot(vRay, vRay));
+    fragColor = vec4(mix(uHorizon, uZenith, pow(clamp(up, 0.0, 1.0), 0.6)), 1.0);
 }
 )";
+
+// The part of the triangle over the screen (-1..3 on both axes, corners in normalised device coordinates) where the
+// view ray `forward + x right + y up` points above the horizon, as a fan of at most four corners.
+std::vector<std::array<float, 2>> skyAboveHorizon(Vec3 forward, Vec3 right, Vec3 up) {
+    const std::array<std::array<float, 2>, 3> screen{{{-1, -1}, {3, -1}, {-1, 3}}};
+    auto height = [&](const std::array<float, 2>& p) { return forward.y + p[0] * right.y + p[1] * up.y; };
+    std::vector<std::array<float, 2>> kept;
+    for (std::size_t i = 0; i < screen.size(); ++i) {
+        const auto& a = screen[i];
+        const auto& b = screen[(i + 1) % screen.size()];
+        const float ha = height(a);
+        const float hb = height(b);
+        if (ha >= 0) {
+            kept.push_back(a);
+        }
+        if ((ha >= 0) != (hb >= 0)) {
+            const float t = ha / (ha - hb);
+            kept.push_back({a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1])});
+        }
+    }
+    return kept;
+}
 
 // A soft dark disc on the ground: the plane mesh, dark at its centre and fading out to its rim.
 const char* kShadowVertexShader = ERRANDS_GLSL_VERSION R"(
@@ -408,7 +410,7 @@ constexpr float kFogEnd = 280;
 
 // The round shapes come with fewer facets too, for when they are a few pixels across; a sphere has as many facets
 // around as the cylinder of the same detail, so a capsule's caps meet its middle.
-enum class MeshKind { Box, Sphere, Cylinder, Plane, Quad, SphereMid, SphereLow, CylinderMid, CylinderLow, Sky, Count };
+enum class MeshKind { Box, Sphere, Cylinder, Plane, Quad, SphereMid, SphereLow, CylinderMid, CylinderLow, Count };
 
 // One instance as the instanced shader reads it.
 struct Instance {
@@ -456,6 +458,7 @@ struct SceneRenderer::Gl {
     GLint uEye = -1, uFogColor = -1, uFog = -1;
     GLuint skyProgram = 0;
     GLint uSkyForward = -1, uSkyRight = -1, uSkyUp = -1, uSkyHorizon = -1, uSkyZenith = -1;
+    GLuint skyVao = 0, skyVbo = 0;
     GLuint shadowProgram = 0;
     GLint uShadowViewProjection = -1, uShadowModel = -1, uShadowDarkness = -1;
     struct Shadow {
@@ -591,6 +594,13 @@ struct SceneRenderer::Gl {
         uSkyUp = glGetUniformLocation(skyProgram, "uUp");
         uSkyHorizon = glGetUniformLocation(skyProgram, "uHorizon");
         uSkyZenith = glGetUniformLocation(skyProgram, "uZenith");
+        glGenVertexArrays(1, &skyVao);
+        glGenBuffers(1, &skyVbo);
+        glBindVertexArray(skyVao);
+        glBindBuffer(GL_ARRAY_BUFFER, skyVbo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+        glBindVertexArray(0);
         shadowProgram = link(kShadowVertexShader, kShadowFragmentShader);
         uShadowViewProjection = glGetUniformLocation(shadowProgram, "uViewProjection");
         uShadowModel = glGetUniformLocation(shadowProgram, "uModel");
@@ -632,7 +642,6 @@ struct SceneRenderer::Gl {
         upload(MeshKind::SphereLow, sphereMesh(6, 8));
         upload(MeshKind::CylinderMid, cylinderMesh(12));
         upload(MeshKind::CylinderLow, cylinderMesh(8));
-        upload(MeshKind::Sky, skyGridMesh(8, 64));
         for (auto& mesh : meshes) {
             makeInstanced(mesh);
         }
@@ -649,6 +658,8 @@ struct SceneRenderer::Gl {
         glDeleteProgram(program);
         glDeleteProgram(instancedProgram);
         glDeleteProgram(skyProgram);
+        glDeleteBuffers(1, &skyVbo);
+        glDeleteVertexArrays(1, &skyVao);
         glDeleteProgram(textProgram);
         glDeleteBuffers(1, &textVbo);
         glDeleteVertexArrays(1, &textVao);
@@ -731,7 +742,7 @@ struct SceneRenderer::Gl {
             return 0;
         }
         // The small round shapes (people, trees, lamps) before the boxes, which hold the ground and the walls.
-        constexpr std::array<int, static_cast<std::size_t>(MeshKind::Count)> rank{6, 0, 3, 7, 8, 1, 2, 4, 5, 9};
+        constexpr std::array<int, static_cast<std::size_t>(MeshKind::Count)> rank{6, 0, 3, 7, 8, 1, 2, 4, 5};
         auto key = [&](std::size_t i) {
             return rank[static_cast<std::size_t>(opaque[i].mesh)] * 2 + (opaque[i].mirrored ? 1 : 0);
         };
@@ -1053,9 +1064,14 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
                     SceneRenderer::kHorizonColor.b);
         glUniform3f(gl.uSkyZenith, SceneRenderer::kZenithColor.r, SceneRenderer::kZenithColor.g,
                     SceneRenderer::kZenithColor.b);
-        const Gl::Mesh& sky = gl.meshes[static_cast<std::size_t>(MeshKind::Sky)];
-        glBindVertexArray(sky.vao);
-        glDrawElements(GL_TRIANGLES, sky.count, GL_UNSIGNED_INT, nullptr);
+        const auto corners = skyAboveHorizon(f, r, u);
+        if (corners.size() >= 3) {
+            glBindVertexArray(gl.skyVao);
+            glBindBuffer(GL_ARRAY_BUFFER, gl.skyVbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(corners[0])), corners.data(),
+                         GL_STREAM_DRAW);
+            glDrawArrays(GL_TRIANGLE_FAN, 0, static_cast<GLsizei>(corners.size()));
+        }
         glDepthFunc(GL_LESS);
         glDepthMask(GL_TRUE);
         glEnable(GL_CULL_FACE);

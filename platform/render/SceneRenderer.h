@@ -32,9 +32,10 @@ public:
     // Opaque shapes of one kind go in one instanced call; off, each shape is a call of its own (to compare).
     void setInstancing(bool on) { instancing_ = on; }
 
-    // The colour the view is cleared to; the sky drawn over it runs from the horizon's haze up to the zenith.
-    static constexpr Color kClearColor{0.24f, 0.45f, 0.66f, 1};
+    // The sky runs from the horizon's haze up to the zenith. The view is cleared to the haze, the sky's colour
+    // below the horizon, so only the sky above the horizon is drawn.
     static constexpr Color kHorizonColor{0.72f, 0.82f, 0.9f, 1};
+    static constexpr Color kClearColor = kHorizonColor;
     static constexpr Color kZenithColor{0.24f, 0.45f, 0.72f, 1};
     // A sprite's own colour, tinted by the renderer's or the image's colour: each name gets a steady pastel so
     // different pictures tell apart before real artwork exists. An empty name is plain white.

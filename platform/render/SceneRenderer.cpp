@@ -369,6 +369,16 @@ void main() {
 }
 )";
 
+// For the shapes the haze does not reach (wholly nearer than where it starts, or unlit): the same colour without
+// working out the haze, and one varying less for llvmpipe to carry to each pixel.
+const char* kInstancedClearFragmentShader = ERRANDS_GLSL_VERSION R"(
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+}
+)";
+
 // Letters from the game's font atlas (the HUD's), as much as the glyph covers the pixel; hazed like the rest.
 const char* kTextVertexShader = ERRANDS_GLSL_VERSION R"(
 layout(location = 0) in vec3 aPosition;
@@ -449,11 +459,14 @@ struct SceneRenderer::Gl {
     };
     GLuint program = 0;
     GLuint instancedProgram = 0;
+    GLuint instancedClearProgram = 0; // without the haze
+    GLint uClearViewProjection = -1, uClearToSun = -1, uClearEye = -1;
     GLint uInstancedViewProjection = -1, uInstancedToSun = -1, uInstancedEye = -1, uInstancedFogColor = -1,
           uInstancedFog = -1;
     GLuint instanceVbo = 0;
     std::vector<Instance> instances;
     std::vector<std::size_t> batchOrder;
+    std::vector<int> batchKeys; // by opaque item: its batch (see renderOpaque)
     GLint uViewProjection = -1, uModel = -1, uNormal = -1, uColor = -1, uToSun = -1, uLit = -1;
     GLint uEye = -1, uFogColor = -1, uFog = -1;
     GLuint skyProgram = 0;
@@ -582,6 +595,10 @@ struct SceneRenderer::Gl {
         uInstancedEye = glGetUniformLocation(instancedProgram, "uEye");
         uInstancedFogColor = glGetUniformLocation(instancedProgram, "uFogColor");
         uInstancedFog = glGetUniformLocation(instancedProgram, "uFog");
+        instancedClearProgram = link(kInstancedVertexShader.c_str(), kInstancedClearFragmentShader);
+        uClearViewProjection = glGetUniformLocation(instancedClearProgram, "uViewProjection");
+        uClearToSun = glGetUniformLocation(instancedClearProgram, "uToSun");
+        uClearEye = glGetUniformLocation(instancedClearProgram, "uEye");
         glGenBuffers(1, &instanceVbo);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         glBufferData(GL_ARRAY_BUFFER, sizeof(Instance), nullptr, GL_STREAM_DRAW);
@@ -657,6 +674,7 @@ struct SceneRenderer::Gl {
         glDeleteBuffers(1, &instanceVbo);
         glDeleteProgram(program);
         glDeleteProgram(instancedProgram);
+        glDeleteProgram(instancedClearProgram);
         glDeleteProgram(skyProgram);
         glDeleteBuffers(1, &skyVbo);
         glDeleteVertexArrays(1, &skyVao);
@@ -735,17 +753,25 @@ struct SceneRenderer::Gl {
         items.resize(kept);
     }
 
-    // The opaque items, one instanced call per mesh and facing, each kind in the order sortAndCull left; returns the
-    // number of calls.
+    // The opaque items, one instanced call per mesh, facing and haze, each kind in the order sortAndCull left;
+    // returns the number of calls.
     int renderOpaque(const Mat4& viewProjection, Vec3 toSun, Vec3 eye, float fogStart, float fogEnd) {
         if (opaque.empty()) {
             return 0;
         }
-        // The small round shapes (people, trees, lamps) before the boxes, which hold the ground and the walls.
+        // The small round shapes (people, trees, lamps) before the boxes, which hold the ground and the walls; of
+        // one kind, those the haze does not reach first (they are the near ones).
         constexpr std::array<int, static_cast<std::size_t>(MeshKind::Count)> rank{6, 0, 3, 7, 8, 1, 2, 4, 5};
-        auto key = [&](std::size_t i) {
-            return rank[static_cast<std::size_t>(opaque[i].mesh)] * 2 + (opaque[i].mirrored ? 1 : 0);
-        };
+        batchKeys.resize(opaque.size());
+        for (std::size_t i = 0; i < opaque.size(); ++i) {
+            const DrawItem& item = opaque[i];
+            const Vec3 centre{item.model.at(0, 3), item.model.at(1, 3), item.model.at(2, 3)};
+            const bool hazeFree = !item.lit || (fogEnd > fogStart && (centre - eye).length() + item.radius <= fogStart);
+            batchKeys[i] =
+                (rank[static_cast<std::size_t>(item.mesh)] * 2 + (item.mirrored ? 1 : 0)) * 2 + (hazeFree ? 0 : 1);
+        }
+        auto key = [&](std::size_t i) { return batchKeys[i]; };
+        auto hazed = [&](std::size_t i) { return (batchKeys[i] & 1) != 0; };
         batchOrder.resize(opaque.size());
         for (std::size_t i = 0; i < batchOrder.size(); ++i) {
             batchOrder[i] = i;
@@ -765,12 +791,17 @@ struct SceneRenderer::Gl {
         glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW); // a fresh buffer: no wait on the last frame
         glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances.data());
 
+        glUseProgram(instancedClearProgram);
+        glUniformMatrix4fv(uClearViewProjection, 1, GL_FALSE, viewProjection.m.data());
+        glUniform3f(uClearToSun, toSun.x, toSun.y, toSun.z);
+        glUniform3f(uClearEye, eye.x, eye.y, eye.z);
         glUseProgram(instancedProgram);
         glUniformMatrix4fv(uInstancedViewProjection, 1, GL_FALSE, viewProjection.m.data());
         glUniform3f(uInstancedToSun, toSun.x, toSun.y, toSun.z);
         glUniform3f(uInstancedEye, eye.x, eye.y, eye.z);
         glUniform3f(uInstancedFogColor, kHorizonColor.r, kHorizonColor.g, kHorizonColor.b);
         glUniform2f(uInstancedFog, fogStart, fogEnd);
+        bool hazing = true;
         int calls = 0;
         for (std::size_t begin = 0; begin < batchOrder.size();) {
             std::size_t end = begin + 1;
@@ -781,6 +812,10 @@ struct SceneRenderer::Gl {
             if (first.mirrored != frontIsCounterClockwise) {
                 frontIsCounterClockwise = first.mirrored;
                 glFrontFace(frontIsCounterClockwise ? GL_CCW : GL_CW);
+            }
+            if (hazed(batchOrder[begin]) != hazing) {
+                hazing = !hazing;
+                glUseProgram(hazing ? instancedProgram : instancedClearProgram);
             }
             const Mesh& mesh = meshes[static_cast<std::size_t>(first.mesh)];
             glBindVertexArray(mesh.instancedVao);

@@ -334,7 +334,10 @@ void main() {
 
 // The opaque shapes are drawn one call per kind of mesh: each instance brings its own model and normal matrices,
 // colour and lighting switch (the same lighting as above).
-const std::string kInstancedVertexShader = kLightGlsl + R"(
+// `colour` is how the colour varying is interpolated: "flat" for the meshes whose faces are flat (boxes, planes,
+// quads: the light is the same at every corner of a face, so llvmpipe need not interpolate it), else "smooth".
+std::string instancedVertexShader(const char* colour) {
+    return kLightGlsl + colour + " out vec4 vColor;\n" + R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 iModel0;
@@ -347,7 +350,6 @@ layout(location = 8) in vec3 iNormal2;
 layout(location = 9) in vec4 iColor;
 layout(location = 10) in float iLit;
 uniform mat4 uViewProjection;
-out vec4 vColor;
 out vec3 vFromEye;
 flat out float vHaze;
 void main() {
@@ -358,9 +360,20 @@ void main() {
     gl_Position = uViewProjection * world;
 }
 )";
+}
 
-const std::string kInstancedFragmentShader = kHazeGlsl + R"(
-in vec4 vColor;
+// `hazed` false is for the shapes the haze does not reach (wholly nearer than where it starts, or unlit): the same
+// colour without working out the haze, and one varying less for llvmpipe to carry to each pixel.
+std::string instancedFragmentShader(const char* colour, bool hazed) {
+    if (!hazed) {
+        return std::string(ERRANDS_GLSL_VERSION) + colour + R"( in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+}
+)";
+    }
+    return kHazeGlsl + colour + R"( in vec4 vColor;
 in vec3 vFromEye;
 flat in float vHaze;
 out vec4 fragColor;
@@ -368,16 +381,7 @@ void main() {
     fragColor = vec4(haze(vFromEye, vColor.rgb, vHaze), vColor.a);
 }
 )";
-
-// For the shapes the haze does not reach (wholly nearer than where it starts, or unlit): the same colour without
-// working out the haze, and one varying less for llvmpipe to carry to each pixel.
-const char* kInstancedClearFragmentShader = ERRANDS_GLSL_VERSION R"(
-in vec4 vColor;
-out vec4 fragColor;
-void main() {
-    fragColor = vColor;
 }
-)";
 
 // Letters from the game's font atlas (the HUD's), as much as the glyph covers the pixel; hazed like the rest.
 const char* kTextVertexShader = ERRANDS_GLSL_VERSION R"(
@@ -458,11 +462,12 @@ struct SceneRenderer::Gl {
         GLsizei count = 0;
     };
     GLuint program = 0;
-    GLuint instancedProgram = 0;
-    GLuint instancedClearProgram = 0; // without the haze
-    GLint uClearViewProjection = -1, uClearToSun = -1, uClearEye = -1;
-    GLint uInstancedViewProjection = -1, uInstancedToSun = -1, uInstancedEye = -1, uInstancedFogColor = -1,
-          uInstancedFog = -1;
+    struct InstancedProgram {
+        GLuint id = 0;
+        GLint uViewProjection = -1, uToSun = -1, uEye = -1, uFogColor = -1, uFog = -1;
+    };
+    // By flat faces, then by haze.
+    std::array<std::array<InstancedProgram, 2>, 2> instancedPrograms{};
     GLuint instanceVbo = 0;
     std::vector<Instance> instances;
     std::vector<std::size_t> batchOrder;
@@ -589,16 +594,18 @@ struct SceneRenderer::Gl {
 
     Gl() {
         program = link(kVertexShader.c_str(), kFragmentShader.c_str());
-        instancedProgram = link(kInstancedVertexShader.c_str(), kInstancedFragmentShader.c_str());
-        uInstancedViewProjection = glGetUniformLocation(instancedProgram, "uViewProjection");
-        uInstancedToSun = glGetUniformLocation(instancedProgram, "uToSun");
-        uInstancedEye = glGetUniformLocation(instancedProgram, "uEye");
-        uInstancedFogColor = glGetUniformLocation(instancedProgram, "uFogColor");
-        uInstancedFog = glGetUniformLocation(instancedProgram, "uFog");
-        instancedClearProgram = link(kInstancedVertexShader.c_str(), kInstancedClearFragmentShader);
-        uClearViewProjection = glGetUniformLocation(instancedClearProgram, "uViewProjection");
-        uClearToSun = glGetUniformLocation(instancedClearProgram, "uToSun");
-        uClearEye = glGetUniformLocation(instancedClearProgram, "uEye");
+        for (const bool flat : {false, true}) {
+            for (const bool hazed : {false, true}) {
+                const char* colour = flat ? "flat" : "smooth";
+                InstancedProgram& p = instancedPrograms[flat][hazed];
+                p.id = link(instancedVertexShader(colour).c_str(), instancedFragmentShader(colour, hazed).c_str());
+                p.uViewProjection = glGetUniformLocation(p.id, "uViewProjection");
+                p.uToSun = glGetUniformLocation(p.id, "uToSun");
+                p.uEye = glGetUniformLocation(p.id, "uEye");
+                p.uFogColor = glGetUniformLocation(p.id, "uFogColor");
+                p.uFog = glGetUniformLocation(p.id, "uFog");
+            }
+        }
         glGenBuffers(1, &instanceVbo);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         glBufferData(GL_ARRAY_BUFFER, sizeof(Instance), nullptr, GL_STREAM_DRAW);
@@ -673,8 +680,11 @@ struct SceneRenderer::Gl {
         }
         glDeleteBuffers(1, &instanceVbo);
         glDeleteProgram(program);
-        glDeleteProgram(instancedProgram);
-        glDeleteProgram(instancedClearProgram);
+        for (const auto& byHaze : instancedPrograms) {
+            for (const auto& p : byHaze) {
+                glDeleteProgram(p.id);
+            }
+        }
         glDeleteProgram(skyProgram);
         glDeleteBuffers(1, &skyVbo);
         glDeleteVertexArrays(1, &skyVao);
@@ -791,17 +801,17 @@ struct SceneRenderer::Gl {
         glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW); // a fresh buffer: no wait on the last frame
         glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances.data());
 
-        glUseProgram(instancedClearProgram);
-        glUniformMatrix4fv(uClearViewProjection, 1, GL_FALSE, viewProjection.m.data());
-        glUniform3f(uClearToSun, toSun.x, toSun.y, toSun.z);
-        glUniform3f(uClearEye, eye.x, eye.y, eye.z);
-        glUseProgram(instancedProgram);
-        glUniformMatrix4fv(uInstancedViewProjection, 1, GL_FALSE, viewProjection.m.data());
-        glUniform3f(uInstancedToSun, toSun.x, toSun.y, toSun.z);
-        glUniform3f(uInstancedEye, eye.x, eye.y, eye.z);
-        glUniform3f(uInstancedFogColor, kHorizonColor.r, kHorizonColor.g, kHorizonColor.b);
-        glUniform2f(uInstancedFog, fogStart, fogEnd);
-        bool hazing = true;
+        for (const auto& byHaze : instancedPrograms) {
+            for (const auto& p : byHaze) {
+                glUseProgram(p.id);
+                glUniformMatrix4fv(p.uViewProjection, 1, GL_FALSE, viewProjection.m.data());
+                glUniform3f(p.uToSun, toSun.x, toSun.y, toSun.z);
+                glUniform3f(p.uEye, eye.x, eye.y, eye.z);
+                glUniform3f(p.uFogColor, kHorizonColor.r, kHorizonColor.g, kHorizonColor.b);
+                glUniform2f(p.uFog, fogStart, fogEnd);
+            }
+        }
+        GLuint current = 0;
         int calls = 0;
         for (std::size_t begin = 0; begin < batchOrder.size();) {
             std::size_t end = begin + 1;
@@ -813,9 +823,12 @@ struct SceneRenderer::Gl {
                 frontIsCounterClockwise = first.mirrored;
                 glFrontFace(frontIsCounterClockwise ? GL_CCW : GL_CW);
             }
-            if (hazed(batchOrder[begin]) != hazing) {
-                hazing = !hazing;
-                glUseProgram(hazing ? instancedProgram : instancedClearProgram);
+            const bool flat =
+                first.mesh == MeshKind::Box || first.mesh == MeshKind::Plane || first.mesh == MeshKind::Quad;
+            const GLuint wanted = instancedPrograms[flat][hazed(batchOrder[begin])].id;
+            if (wanted != current) {
+                current = wanted;
+                glUseProgram(current);
             }
             const Mesh& mesh = meshes[static_cast<std::size_t>(first.mesh)];
             glBindVertexArray(mesh.instancedVao);

@@ -5,12 +5,13 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 
-#include <deque>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 
 namespace errands {
@@ -34,7 +35,19 @@ std::shared_ptr<const Json> parsedFile(const std::filesystem::path& file) {
     if (!in) {
         return nullptr;
     }
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // One read of the whole file rather than a character at a time: the gameplay scene is read for every errand.
+    std::string text;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+        text.resize(static_cast<std::size_t>(size));
+        in.read(text.data(), size);
+        text.resize(static_cast<std::size_t>(in.gcount()));
+    } else if (size < 0) {
+        in.clear();
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     {
         std::lock_guard lock(mutex);
         if (auto it = cache.find(file); it != cache.end() && it->second.text == text) {
@@ -127,12 +140,6 @@ std::vector<std::string> SceneCatalog::names() const {
 // ---------------------------------------------------------------- loader
 
 namespace {
-struct PendingComponent {
-    Component* component;
-    const Json* data;
-    std::string objectPath;
-    SceneObject* object;
-};
 // Far above what the game's own scenes use, far below what the builder's recursion could not take.
 constexpr int kMaxObjectDepth = 256;
 constexpr std::size_t kMaxPrefabDepth = 16;
@@ -144,11 +151,124 @@ std::string chainText(const std::vector<std::string>& chain) {
     }
     return out;
 }
+
+// A scene description worked out once: its objects in build order with their prefabs merged in, their transforms
+// read and their component types and fields looked up. Building a scene from it makes the objects and reads only
+// the component fields, which name objects of the scene being built and assets of its engine. It keeps the parsed
+// files it was made from, so a load can tell whether the scene file or one of its prefabs changed since.
+struct ScenePlan {
+    struct Field {
+        std::string key;
+        const FieldInfo* field = nullptr; // null for "enabled" and for a field the type does not have
+        bool enabled = false;
+        const Json* value = nullptr;
+    };
+    struct Part {
+        const TypeInfo* type = nullptr;
+        std::vector<Field> fields;
+    };
+    struct Object {
+        std::string name;
+        std::string path;
+        int parent = -1; // index into objects, -1 for a root
+        std::optional<std::string> tag;
+        std::optional<bool> active;
+        std::optional<Vec3> position;
+        std::optional<Quat> rotation;
+        std::optional<Vec3> scale;
+        std::vector<Part> components;
+    };
+    std::shared_ptr<const Json> scene;
+    std::vector<std::pair<std::filesystem::path, std::shared_ptr<const Json>>> prefabFiles;
+    std::vector<Object> objects;
+
+    // Whether every prefab file still holds what the plan was made from.
+    bool prefabsUnchanged() const {
+        for (const auto& [file, json] : prefabFiles) {
+            try {
+                if (parsedFile(file) != json) {
+                    return false;
+                }
+            } catch (const std::exception&) {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+// An object description with its prefabs merged in; it points into the parsed files instead of copying them.
+struct Described {
+    struct List {
+        bool present = false;
+        const Json* notArray = nullptr; // present but not an array
+        std::vector<const Json*> items;
+    };
+    const Json* keys = nullptr; // the description whose own keys are checked (the innermost prefab's, or the entry)
+    const Json* name = nullptr;
+    const Json* tag = nullptr;
+    const Json* active = nullptr;
+    const Json* position = nullptr;
+    const Json* rotation = nullptr;
+    const Json* scale = nullptr;
+    List components;
+    List children;
+
+    const Json** replaced(const std::string& key) {
+        if (key == "name") {
+            return &name;
+        }
+        if (key == "tag") {
+            return &tag;
+        }
+        if (key == "active") {
+            return &active;
+        }
+        if (key == "position") {
+            return &position;
+        }
+        if (key == "rotation") {
+            return &rotation;
+        }
+        if (key == "scale") {
+            return &scale;
+        }
+        return nullptr;
+    }
+
+    static Described of(const Json& j) {
+        Described d;
+        d.keys = &j;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            if (it.key() == "components" || it.key() == "children") {
+                List& list = it.key() == "components" ? d.components : d.children;
+                list.present = true;
+                if (!it->is_array()) {
+                    list.notArray = &*it;
+                    continue;
+                }
+                for (const auto& item : *it) {
+                    list.items.push_back(&item);
+                }
+            } else if (const Json** slot = d.replaced(it.key())) {
+                *slot = &*it;
+            }
+        }
+        return d;
+    }
+};
+
+struct PendingComponent {
+    Component* component;
+    const ScenePlan::Part* part;
+    const std::string* objectPath;
+    SceneObject* object;
+};
 } // namespace
 
 class SceneLoader::Builder {
 public:
-    Builder(Engine& engine, const std::string& label, StagedScene& out) : engine_(engine), label_(label), out_(out) {}
+    Builder(Engine& engine, const std::string& label) : engine_(engine), label_(label) {}
 
     [[noreturn]] void fail(const std::string& objectPath, const std::string& what) const {
         if (objectPath.empty()) {
@@ -157,11 +277,38 @@ public:
         throw SceneError(label_ + ": object " + inQuotes(objectPath) + ": " + what);
     }
 
+    // Checks the scene description and works out its plan; throws SceneError as a build from it would.
+    std::shared_ptr<const ScenePlan> plan(const Json& data, std::shared_ptr<const Json> keep) {
+        if (!data.is_object()) {
+            throw SceneError(label_ + ": a scene file holds one JSON object");
+        }
+        for (auto it = data.begin(); it != data.end(); ++it) {
+            if (it.key() != "objects" && it.key() != "name") {
+                throw SceneError(label_ + ": unknown key " + inQuotes(it.key()));
+            }
+        }
+        auto objects = data.find("objects");
+        if (objects == data.end() || !objects->is_array()) {
+            throw SceneError(label_ + ": a scene file needs an \"objects\" array");
+        }
+        auto made = std::make_shared<ScenePlan>();
+        plan_ = made.get();
+        plan_->scene = std::move(keep);
+        for (std::size_t i = 0; i < objects->size(); ++i) {
+            planObject((*objects)[i], -1, "", i, 0, {});
+        }
+        for (auto& [name, file] : prefabFiles_) {
+            plan_->prefabFiles.emplace_back(std::move(file));
+        }
+        plan_ = nullptr;
+        return made;
+    }
+
     // An entry {"prefab": "Name", ...} stands for the object in <assets>/prefabs/Name.json; the entry's own name,
     // tag, active flag and transform replace the prefab's, and its components and children are added to it.
     // `chain` holds the prefabs expanded on the way down to this entry (a prefab's own "prefab" and the objects
     // above it), so a prefab that contains itself, directly or through others, is an error, not an endless loop.
-    const Json& expandPrefab(const Json& entry, const std::string& where, std::vector<std::string>& chain) {
+    Described expandPrefab(const Json& entry, const std::string& where, std::vector<std::string>& chain) {
         const Json& nameJson = entry["prefab"];
         if (!nameJson.is_string()) {
             fail(where, "\"prefab\" must be a prefab name");
@@ -177,29 +324,26 @@ public:
         }
         chain.push_back(name);
         const std::filesystem::path file = engine_.assets().root() / "prefabs" / (name + ".json");
-        Json merged;
+        const Json* parsed = nullptr;
         try {
             // Read once per build: a scene uses the same prefab for many of its objects.
-            auto& parsed = prefabFiles_[name];
-            if (!parsed) {
-                parsed = parsedFile(file);
+            auto& read = prefabFiles_[name];
+            if (!read.second) {
+                read = {file, parsedFile(file)};
             }
-            if (!parsed) {
+            if (!read.second) {
                 fail(where, "no prefab " + inQuotes(name) + " (looked for " + file.string() + ")");
             }
-            merged = *parsed;
+            parsed = read.second.get();
         } catch (const SceneError&) {
             throw;
         } catch (const std::exception& e) {
             fail(where, "prefab " + file.string() + ": " + e.what());
         }
-        if (!merged.is_object()) {
+        if (!parsed->is_object()) {
             fail(where, "prefab " + file.string() + " must hold one object description");
         }
-        if (merged.contains("prefab")) {
-            merged = expandPrefab(merged, where, chain);
-        }
-        static const std::set<std::string> replaced = {"name", "tag", "active", "position", "rotation", "scale"};
+        Described merged = parsed->contains("prefab") ? expandPrefab(*parsed, where, chain) : Described::of(*parsed);
         for (auto it = entry.begin(); it != entry.end(); ++it) {
             if (it.key() == "prefab") {
                 continue;
@@ -208,25 +352,25 @@ public:
                 if (!it->is_array()) {
                     fail(where, inQuotes(it.key()) + " must be an array");
                 }
-                Json& list = merged[it.key()];
-                if (!list.is_array()) {
-                    list = Json::array();
+                Described::List& list = it.key() == "components" ? merged.components : merged.children;
+                if (!list.present || list.notArray) {
+                    list = Described::List{true, nullptr, {}};
                 }
                 for (const auto& item : *it) {
-                    list.push_back(item);
+                    list.items.push_back(&item);
                 }
-            } else if (replaced.count(it.key())) {
-                merged[it.key()] = *it;
+            } else if (const Json** slot = merged.replaced(it.key())) {
+                *slot = &*it;
             } else {
                 fail(where, "unknown key " + inQuotes(it.key()));
             }
         }
-        return prefabs_.emplace_back(std::move(merged));
+        return merged;
     }
 
     // `depth` counts the objects above this one; `chain` the prefabs they came from (see expandPrefab).
-    void buildObject(const Json& entry, SceneObject* parent, const std::string& parentPath, std::size_t index,
-                     int depth, std::vector<std::string> chain) {
+    void planObject(const Json& entry, int parent, const std::string& parentPath, std::size_t index, int depth,
+                    std::vector<std::string> chain) {
         std::string where = parentPath.empty() ? std::string() : parentPath + "/";
         where += "#";
         where += std::to_string(index);
@@ -234,84 +378,134 @@ public:
             fail(where,
                  "objects nested more than " + std::to_string(kMaxObjectDepth) + " levels deep through \"children\"");
         }
-        const Json& j = entry.is_object() && entry.contains("prefab") ? expandPrefab(entry, where, chain) : entry;
-        if (!j.is_object()) {
-            fail(where, "expected an object description, got " + jsonKind(j));
+        Described d;
+        if (entry.is_object() && entry.contains("prefab")) {
+            d = expandPrefab(entry, where, chain);
+        } else if (!entry.is_object()) {
+            fail(where, "expected an object description, got " + jsonKind(entry));
+        } else {
+            d = Described::of(entry);
         }
-        auto nameIt = j.find("name");
-        if (nameIt == j.end() || !nameIt->is_string()) {
+        if (!d.name || !d.name->is_string()) {
             fail(where, "every object needs a \"name\" string");
         }
-        const std::string name = nameIt->get<std::string>();
+        const std::string name = d.name->get<std::string>();
         const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
         static const std::set<std::string> keys = {"name",     "tag",   "active",     "position",
                                                    "rotation", "scale", "components", "children"};
-        for (auto it = j.begin(); it != j.end(); ++it) {
+        for (auto it = d.keys->begin(); it != d.keys->end(); ++it) {
             if (!keys.count(it.key())) {
                 fail(path, "unknown key " + inQuotes(it.key()));
             }
         }
 
-        auto owned = std::make_unique<SceneObject>(engine_, name);
-        SceneObject& o = *owned;
-        out_.objects.push_back(std::move(owned));
-        if (parent) {
-            o.parent_ = parent;
-            parent->children_.push_back(&o);
-        } else {
-            out_.roots.push_back(&o);
-        }
-
+        const int self = static_cast<int>(plan_->objects.size());
+        ScenePlan::Object o;
+        o.name = name;
+        o.path = path;
+        o.parent = parent;
         LoadContext ctx(&engine_, label_, nullptr);
         ctx.setObjectPath(path);
-        if (auto it = j.find("tag"); it != j.end()) {
-            std::string tag;
+        if (d.tag) {
             ctx.setField("tag");
-            FieldCodec<std::string>::read(*it, tag, ctx);
-            o.tag_ = tag;
+            FieldCodec<std::string>::read(*d.tag, o.tag.emplace(), ctx);
         }
-        if (auto it = j.find("active"); it != j.end()) {
+        if (d.active) {
             ctx.setField("active");
-            FieldCodec<bool>::read(*it, o.active_, ctx);
+            FieldCodec<bool>::read(*d.active, o.active.emplace(), ctx);
         }
-        if (auto it = j.find("position"); it != j.end()) {
+        if (d.position) {
             ctx.setField("position");
-            FieldCodec<Vec3>::read(*it, o.localPosition_, ctx);
+            FieldCodec<Vec3>::read(*d.position, o.position.emplace(), ctx);
         }
-        if (auto it = j.find("rotation"); it != j.end()) {
+        if (d.rotation) {
             ctx.setField("rotation");
-            FieldCodec<Quat>::read(*it, o.localRotation_, ctx);
+            FieldCodec<Quat>::read(*d.rotation, o.rotation.emplace(), ctx);
         }
-        if (auto it = j.find("scale"); it != j.end()) {
+        if (d.scale) {
             ctx.setField("scale");
-            FieldCodec<Vec3>::read(*it, o.localScale_, ctx);
+            FieldCodec<Vec3>::read(*d.scale, o.scale.emplace(), ctx);
         }
 
-        if (auto it = j.find("components"); it != j.end()) {
-            if (!it->is_array()) {
+        if (d.components.present) {
+            if (d.components.notArray) {
                 fail(path, "\"components\" must be an array");
             }
-            for (const auto& cj : *it) {
-                if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+            for (const Json* cj : d.components.items) {
+                if (!cj->is_object() || !cj->contains("type") || !(*cj)["type"].is_string()) {
                     fail(path, "every component needs a \"type\" string");
                 }
-                const std::string typeName = cj["type"].get<std::string>();
+                const std::string typeName = (*cj)["type"].get<std::string>();
                 const TypeInfo* type = TypeRegistry::global().find(typeName);
                 if (!type) {
                     fail(path, "unknown component type " + inQuotes(typeName));
                 }
-                Component& c = o.adoptComponent(type->create(), *type);
-                pending_.push_back({&c, &cj, path, &o});
+                ScenePlan::Part& part = o.components.emplace_back();
+                part.type = type;
+                for (auto it = cj->begin(); it != cj->end(); ++it) {
+                    if (it.key() == "type") {
+                        continue;
+                    }
+                    ScenePlan::Field& f = part.fields.emplace_back();
+                    f.key = it.key();
+                    f.enabled = it.key() == "enabled";
+                    f.field = f.enabled ? nullptr : type->field(it.key());
+                    f.value = &*it;
+                }
             }
         }
-        if (auto it = j.find("children"); it != j.end()) {
-            if (!it->is_array()) {
+        plan_->objects.push_back(std::move(o));
+        if (d.children.present) {
+            if (d.children.notArray) {
                 fail(path, "\"children\" must be an array");
             }
-            for (std::size_t i = 0; i < it->size(); ++i) {
-                buildObject((*it)[i], &o, path, i, depth + 1, chain);
+            for (std::size_t i = 0; i < d.children.items.size(); ++i) {
+                planObject(*d.children.items[i], self, path, i, depth + 1, chain);
             }
         }
+    }
+
+    // Makes the planned objects and their components (parents before children, in file order), then reads the
+    // components' fields.
+    void build(const ScenePlan& plan, StagedScene& out) {
+        out_ = &out;
+        out.objects.reserve(plan.objects.size());
+        std::vector<SceneObject*> made;
+        made.reserve(plan.objects.size());
+        for (const auto& po : plan.objects) {
+            auto owned = std::make_unique<SceneObject>(engine_, po.name);
+            SceneObject& o = *owned;
+            out.objects.push_back(std::move(owned));
+            if (po.parent >= 0) {
+                SceneObject* parent = made[static_cast<std::size_t>(po.parent)];
+                o.parent_ = parent;
+                parent->children_.push_back(&o);
+            } else {
+                out.roots.push_back(&o);
+            }
+            made.push_back(&o);
+            if (po.tag) {
+                o.tag_ = *po.tag;
+            }
+            if (po.active) {
+                o.active_ = *po.active;
+            }
+            if (po.position) {
+                o.localPosition_ = *po.position;
+            }
+            if (po.rotation) {
+                o.localRotation_ = *po.rotation;
+            }
+            if (po.scale) {
+                o.localScale_ = *po.scale;
+            }
+            for (const auto& part : po.components) {
+                Component& c = o.adoptComponent(part.type->create(), *part.type);
+                pending_.push_back({&c, &part, &po.path, &o});
+            }
+        }
+        fillFields();
+        out_ = nullptr;
     }
 
     SceneObject* resolve(std::string_view path, std::string& error) const {
@@ -346,7 +540,7 @@ public:
             std::vector<SceneObject*> next;
             for (auto* o : level) {
                 if (!o) {
-                    for (auto* r : out_.roots) {
+                    for (auto* r : out_->roots) {
                         if (r->name() == parts[i]) {
                             next.push_back(r);
                         }
@@ -376,65 +570,76 @@ public:
         return level.front();
     }
 
+private:
     void fillFields() {
         LoadContext ctx(&engine_, label_, [this](std::string_view p, std::string& err) { return resolve(p, err); });
         for (const auto& pending : pending_) {
             Component& c = *pending.component;
             const TypeInfo& type = c.type();
             base_ = pending.object;
-            ctx.setObjectPath(pending.objectPath);
+            ctx.setObjectPath(*pending.objectPath);
             ctx.setComponent(type.name);
-            for (auto it = pending.data->begin(); it != pending.data->end(); ++it) {
-                const std::string& key = it.key();
-                if (key == "type") {
+            for (const auto& f : pending.part->fields) {
+                ctx.setField(f.key);
+                if (f.enabled) {
+                    FieldCodec<bool>::read(*f.value, c.enabled_, ctx);
                     continue;
                 }
-                ctx.setField(key);
-                if (key == "enabled") {
-                    FieldCodec<bool>::read(*it, c.enabled_, ctx);
-                    continue;
-                }
-                const FieldInfo* field = type.field(key);
-                if (!field) {
+                if (!f.field) {
                     ctx.setField("");
-                    ctx.fail("unknown field " + inQuotes(key));
+                    ctx.fail("unknown field " + inQuotes(f.key));
                 }
-                field->read(c, *it, ctx);
+                f.field->read(c, *f.value, ctx);
             }
             ctx.setField("");
         }
     }
 
-private:
     Engine& engine_;
     const std::string& label_;
-    StagedScene& out_;
+    ScenePlan* plan_ = nullptr;
+    StagedScene* out_ = nullptr;
     std::vector<PendingComponent> pending_;
-    std::deque<Json> prefabs_; // expanded prefab entries; pending_ points into them
-    std::map<std::string, std::shared_ptr<const Json>> prefabFiles_;
+    std::map<std::string, std::pair<std::filesystem::path, std::shared_ptr<const Json>>> prefabFiles_;
     SceneObject* base_ = nullptr;
 };
+
+namespace {
+// The plan of a scene file, made again when the file or one of its prefabs holds something else than it was made
+// from (parsedFile hands out the same parse for the same text, so comparing the parses compares the texts).
+std::shared_ptr<const ScenePlan> cachedPlan(const std::filesystem::path& file, std::shared_ptr<const Json> data,
+                                            const std::function<std::shared_ptr<const ScenePlan>()>& make,
+                                            const std::filesystem::path& assetRoot, const std::string& label) {
+    static std::mutex mutex;
+    static std::map<std::string, std::shared_ptr<const ScenePlan>> cache;
+    constexpr std::size_t kMaxPlans = 64;
+    std::string key = file.string() + '\n' + assetRoot.string() + '\n' + label;
+    std::shared_ptr<const ScenePlan> found;
+    {
+        std::lock_guard lock(mutex);
+        if (auto it = cache.find(key); it != cache.end()) {
+            found = it->second;
+        }
+    }
+    if (found && found->scene == data && found->prefabsUnchanged()) {
+        return found;
+    }
+    auto made = make();
+    std::lock_guard lock(mutex);
+    if (cache.size() >= kMaxPlans) {
+        cache.clear();
+    }
+    cache[key] = made;
+    return made;
+}
+} // namespace
 
 StagedScene SceneLoader::build(Engine& engine, const Json& data, const std::string& label, std::string sceneName) {
     StagedScene staged;
     staged.name = std::move(sceneName);
-    if (!data.is_object()) {
-        throw SceneError(label + ": a scene file holds one JSON object");
-    }
-    for (auto it = data.begin(); it != data.end(); ++it) {
-        if (it.key() != "objects" && it.key() != "name") {
-            throw SceneError(label + ": unknown key " + inQuotes(it.key()));
-        }
-    }
-    auto objects = data.find("objects");
-    if (objects == data.end() || !objects->is_array()) {
-        throw SceneError(label + ": a scene file needs an \"objects\" array");
-    }
-    Builder builder(engine, label, staged);
-    for (std::size_t i = 0; i < objects->size(); ++i) {
-        builder.buildObject((*objects)[i], nullptr, "", i, 0, {});
-    }
-    builder.fillFields();
+    Builder builder(engine, label);
+    auto plan = builder.plan(data, nullptr);
+    builder.build(*plan, staged);
     return staged;
 }
 
@@ -454,7 +659,16 @@ StagedScene SceneLoader::build(Engine& engine, const SceneCatalog::Source& sourc
     } catch (const std::exception& e) {
         throw SceneError(source.label + ": " + e.what());
     }
-    return build(engine, *data, source.label, source.name);
+    if (!source.file) {
+        return build(engine, *data, source.label, source.name);
+    }
+    StagedScene staged;
+    staged.name = source.name;
+    Builder builder(engine, source.label);
+    auto plan = cachedPlan(
+        *source.file, data, [&] { return builder.plan(*data, data); }, engine.assets().root(), source.label);
+    builder.build(*plan, staged);
+    return staged;
 }
 
 } // namespace errands

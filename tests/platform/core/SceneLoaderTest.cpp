@@ -215,6 +215,55 @@ TEST_F(SceneLoaderTest, aPrefabIsExpandedWithItsOverridesAndRelativePathsResolve
     std::filesystem::remove_all(root);
 }
 
+TEST_F(SceneLoaderTest, aSceneFileIsBuiltFromWhatItAndItsPrefabsHoldAtEachLoad) {
+    const auto root = std::filesystem::temp_directory_path() / ("errands-scene-files-" + std::to_string(::getpid()));
+    const auto other = root / "other";
+    std::filesystem::create_directories(root / "prefabs");
+    std::filesystem::create_directories(other / "prefabs");
+    const auto crate = [](const std::string& tag) {
+        return R"({"name": "Crate", "tag": ")" + tag +
+               R"(", "components": [{"type": "Probe", "target": "./Lid"}], "children": [{"name": "Lid"}]})";
+    };
+    const auto scene = [](int x) {
+        return R"({"objects": [{"prefab": "Crate", "name": "First", "position": [)" + std::to_string(x) +
+               R"(, 0, 0]}]})";
+    };
+    std::ofstream(root / "prefabs" / "Crate.json") << crate("Box");
+    std::ofstream(other / "prefabs" / "Crate.json") << crate("Far");
+    std::ofstream(root / "S.json") << scene(1);
+    engine.assets().setRoot(root);
+    engine.scenes().addFile("S", root / "S.json");
+
+    struct Step {
+        std::filesystem::path file; // rewritten before the load (empty: none)
+        std::string text;
+        std::filesystem::path assetRoot;
+        std::string tag;
+        float x;
+    };
+    const std::vector<Step> steps = {
+        {{}, "", root, "Box", 1},
+        {{}, "", root, "Box", 1}, // the same files again: references into the new objects
+        {root / "S.json", scene(2), root, "Box", 2},
+        {root / "prefabs" / "Crate.json", crate("Bin"), root, "Bin", 2},
+        {{}, "", other, "Far", 2},
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const Step& step = steps[i];
+        if (!step.file.empty()) {
+            std::ofstream(step.file, std::ios::trunc) << step.text;
+        }
+        engine.assets().setRoot(step.assetRoot);
+        loadNow("S");
+        ASSERT_TRUE(errors().empty()) << errors()[0];
+        SceneObject& first = object("First");
+        EXPECT_TRUE(first.compareTag(step.tag)) << "step " << i << ": " << first.tag();
+        EXPECT_TRUE(nearlyEqual(first.position(), {step.x, 0, 0})) << "step " << i;
+        EXPECT_EQ(component<Probe>("First").target.get(), &object("First/Lid")) << "step " << i;
+    }
+    std::filesystem::remove_all(root);
+}
+
 TEST_F(SceneLoaderTest, unloadRemovesTheSceneButNotTheSurvivors) {
     loadNow("One");
     auto op = engine.unloadSceneAsync("One");

@@ -52,7 +52,7 @@ struct Quat {
     // Euler angles in degrees, each in [0, 360).
     Vec3 euler() const;
     Quat inverse() const { return {-x, -y, -z, w}; }
-    // Inline: the animation and every world rotation ask for these many times a frame.
+    // Inline: the animation, world poses and the camera ask for these many times a frame.
     Quat normalized() const {
         const float len = std::sqrt(x * x + y * y + z * z + w * w);
         if (len < 1e-12f) {
@@ -65,7 +65,11 @@ struct Quat {
         return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
                 w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
     }
-    Vec3 operator*(Vec3 v) const;
+    Vec3 operator*(Vec3 v) const {
+        const Vec3 u{x, y, z};
+        const Vec3 t = Vec3::cross(u, v) * 2.0f;
+        return v + t * w + Vec3::cross(u, t);
+    }
     constexpr bool operator==(const Quat&) const = default;
 
     // Angle in degrees between two rotations.

@@ -126,8 +126,31 @@ void SceneObject::watchPose() {
     }
 }
 
+const SceneObject::WorldPose& SceneObject::worldPose() const {
+    bool current = true;
+    for (const SceneObject* o = this; o; o = o->parent_) {
+        if (o->poseStamp_ > worldStamp_) {
+            current = false;
+            break;
+        }
+    }
+    if (current) {
+        return world_;
+    }
+    if (parent_) {
+        const WorldPose& p = parent_->worldPose();
+        world_.position = p.position + p.rotation * Vec3::scale(p.scale, localPosition_);
+        world_.rotation = (p.rotation * localRotation_).normalized();
+        world_.scale = Vec3::scale(p.scale, localScale_);
+    } else {
+        world_ = {localPosition_, localRotation_, localScale_};
+    }
+    worldStamp_ = poseClock_;
+    return world_;
+}
+
 Vec3 SceneObject::position() const {
-    return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+    return worldPose().position;
 }
 
 void SceneObject::setPosition(Vec3 p) {
@@ -136,7 +159,7 @@ void SceneObject::setPosition(Vec3 p) {
 }
 
 Quat SceneObject::rotation() const {
-    return parent_ ? (parent_->rotation() * localRotation_).normalized() : localRotation_;
+    return worldPose().rotation;
 }
 
 void SceneObject::setRotation(Quat q) {
@@ -150,16 +173,18 @@ void SceneObject::setPositionAndRotation(Vec3 p, Quat q) {
 }
 
 Vec3 SceneObject::lossyScale() const {
-    return parent_ ? Vec3::scale(parent_->lossyScale(), localScale_) : localScale_;
+    return worldPose().scale;
 }
 
 Vec3 SceneObject::transformPoint(Vec3 local) const {
-    return position() + rotation() * Vec3::scale(lossyScale(), local);
+    const WorldPose& w = worldPose();
+    return w.position + w.rotation * Vec3::scale(w.scale, local);
 }
 
 Vec3 SceneObject::inverseTransformPoint(Vec3 world) const {
-    Vec3 p = rotation().inverse() * (world - position());
-    Vec3 s = lossyScale();
+    const WorldPose& w = worldPose();
+    Vec3 p = w.rotation.inverse() * (world - w.position);
+    Vec3 s = w.scale;
     auto safeDiv = [](float a, float b) { return b == 0 ? a : a / b; };
     return {safeDiv(p.x, s.x), safeDiv(p.y, s.y), safeDiv(p.z, s.z)};
 }

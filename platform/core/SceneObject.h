@@ -191,6 +191,15 @@ private:
     Quat localRotation_;
     Vec3 localScale_ = Vec3::one();
     std::uint64_t poseStamp_ = ++poseClock_;
+    // The world pose worked out last, good while nothing in the parent chain took a newer stamp than worldStamp_.
+    struct WorldPose {
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+    };
+    const WorldPose& worldPose() const;
+    mutable WorldPose world_;
+    mutable std::uint64_t worldStamp_ = 0;
     bool poseWatched_ = false; // this object or one below it is watched (see watchPose)
     static inline std::uint64_t poseClock_ = 0;
     static inline std::uint64_t watchedPoseClock_ = 0;

@@ -235,11 +235,20 @@ private:
         if (!includeInactive && !o.activeInHierarchy()) {
             return;
         }
-        for (auto* c : o.getComponents<T>()) {
-            out.push_back(c);
+        collectBelow<T>(o, includeInactive, out);
+    }
+    // `o` is active in the hierarchy (or inactive ones are wanted), so a child is when it is active itself: no walk
+    // up the chain for every object.
+    template <class T> static void collectBelow(const SceneObject& o, bool includeInactive, std::vector<T*>& out) {
+        for (const auto& c : o.components_) {
+            if (auto* t = dynamic_cast<T*>(c.get())) {
+                out.push_back(t);
+            }
         }
-        for (int i = 0; i < o.childCount(); ++i) {
-            collectComponents<T>(*o.child(i), includeInactive, out);
+        for (const SceneObject* child : o.children_) {
+            if (includeInactive || (child->active_ && !child->destroyed_)) {
+                collectBelow<T>(*child, includeInactive, out);
+            }
         }
     }
 

@@ -3,6 +3,8 @@
 
 #include "platform/core/SceneObject.h"
 
+#include <array>
+
 namespace errands {
 
 std::string jsonKind(const Json& j) {
@@ -133,17 +135,23 @@ void FieldCodec<std::int32_t>::read(const Json& j, std::int32_t& out, LoadContex
 }
 
 namespace {
-std::vector<float> readFloats(const Json& j, std::size_t minCount, std::size_t maxCount, LoadContext& ctx,
-                              const char* what) {
-    if (!j.is_array() || j.size() < minCount || j.size() > maxCount) {
+// At most four numbers, kept in place: scene loads read thousands of these.
+struct Floats {
+    std::array<float, 4> v{};
+    std::size_t size = 0;
+    float operator[](std::size_t i) const { return v[i]; }
+};
+
+Floats readFloats(const Json& j, std::size_t minCount, std::size_t maxCount, LoadContext& ctx, const char* what) {
+    if (!j.is_array() || j.size() < minCount || j.size() > maxCount || j.size() > 4) {
         ctx.fail(std::string("expected ") + what + ", got " + jsonKind(j));
     }
-    std::vector<float> out;
+    Floats out;
     for (const auto& e : j) {
         if (!e.is_number()) {
             ctx.fail(std::string("expected ") + what + ", got an element that is " + jsonKind(e));
         }
-        out.push_back(e.get<float>());
+        out.v[out.size++] = e.get<float>();
     }
     return out;
 }
@@ -161,7 +169,7 @@ void FieldCodec<Quat>::read(const Json& j, Quat& out, LoadContext& ctx) {
 
 void FieldCodec<Color>::read(const Json& j, Color& out, LoadContext& ctx) {
     auto v = readFloats(j, 3, 4, ctx, "a colour [r, g, b] or [r, g, b, a]");
-    out = {v[0], v[1], v[2], v.size() == 4 ? v[3] : 1.0f};
+    out = {v[0], v[1], v[2], v.size == 4 ? v[3] : 1.0f};
 }
 
 const FieldInfo* TypeInfo::field(std::string_view fieldName) const {

@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Task.h"
 
+#include "BareToggler.h"
 #include "ScenarioRandom.h"
 
 #include <benchmark/benchmark.h>
@@ -83,39 +84,13 @@ void ScenarioA_Updates(benchmark::State& state) {
 }
 BENCHMARK(ScenarioA_Updates)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
-// The limit scenario A is measured against: the same toggle work on heap objects called through a virtual
-// update(), with no engine around them.
-class BareUpdatable {
-public:
-    virtual ~BareUpdatable() = default;
-    virtual void update(float dt) = 0;
-};
-
-class BareToggler final : public BareUpdatable {
-public:
-    double t = 0;
-    bool flag = false;
-    static inline std::uint64_t toggles = 0;
-
-    void update(float dt) override {
-        t += dt;
-        if (t >= 1) {
-            t -= 1;
-            flag = !flag;
-            ++toggles;
-        }
-    }
-};
-
 void ScenarioA_BareLoop(benchmark::State& state) {
     const auto n = static_cast<std::size_t>(state.range(0));
-    std::vector<std::unique_ptr<BareUpdatable>> objects;
-    BareToggler::toggles = 0;
+    std::vector<std::unique_ptr<bench::BareUpdatable>> objects;
+    bench::resetBareToggles();
     for (std::size_t i = 0; i < n; ++i) {
-        auto c = std::make_unique<BareToggler>();
         double whole = 0;
-        c->t = std::modf(static_cast<double>(i) * 0.6180339887, &whole);
-        objects.push_back(std::move(c));
+        objects.push_back(bench::makeBareToggler(std::modf(static_cast<double>(i) * 0.6180339887, &whole)));
     }
     auto frame = [&] {
         for (auto& o : objects) {
@@ -132,8 +107,8 @@ void ScenarioA_BareLoop(benchmark::State& state) {
         benchmark::ClobberMemory();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     }
-    state.counters["toggles"] = static_cast<double>(BareToggler::toggles);
-    state.SetLabel("toggles=" + std::to_string(BareToggler::toggles) + " expected=" + std::to_string(35 * n));
+    state.counters["toggles"] = static_cast<double>(bench::bareToggles());
+    state.SetLabel("toggles=" + std::to_string(bench::bareToggles()) + " expected=" + std::to_string(35 * n));
     reportTime(state, seconds, static_cast<double>(n) * static_cast<double>(state.iterations()), "ns_per_update");
 }
 BENCHMARK(ScenarioA_BareLoop)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(2000)->Unit(benchmark::kMicrosecond);

@@ -21,9 +21,11 @@
 #include "shopping/ATMTrigger.h"
 #include "shopping/TrollyColliders.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace errands::testing {
 namespace {
@@ -463,6 +465,72 @@ TEST_F(GamePlaySceneTest, gettingOutOfTheCarTheWalkingCameraLooksTheWayTheCarFac
     EXPECT_GT(Vec3::dot(Vec3{look.x, 0, look.z}.normalized(), Vec3{car.x, 0, car.z}.normalized()), 0.95f);
     EXPECT_FALSE(shown("Family Car/Home Arrow")) << "after the opening cutscene only the guide arrow shows the way";
     EXPECT_TRUE(shown("Guide Arrow"));
+}
+
+// Pushed from the open floor toward the fridge, the shelves, the fruit stand and the checkout in every direction,
+// the trolley's basket stops at their faces.
+TEST_F(GamePlaySceneTest, thePushedTrolleyStaysOutOfTheMarketsFixtures) {
+    start(4);
+    const std::string errand = "Activities/4 Market Shopping";
+    ASSERT_TRUE(runUntil([&] { return shown(errand + "/Steps/Trolley"); }, 60));
+    SceneObject& mother = object("Mother");
+    SceneObject& cart = object(errand + "/mesh_cart_01");
+    auto& trolley = component<TrollyColliders>(errand + "/mesh_cart_01");
+    auto& input = engine.ensureSystem<Input>();
+    struct Box {
+        std::string name;
+        Vec3 lo, hi;
+    };
+    std::vector<Box> fixtures;
+    for (const char* name : {"Fridge", "Shelf A", "Shelf B", "Fruit Stand", "Checkout Counter"}) {
+        const SceneObject& o = object(std::string("Town/Market/") + name);
+        fixtures.push_back({name, o.position() - o.lossyScale() * 0.5f, o.position() + o.lossyScale() * 0.5f});
+    }
+    // How deep the basket's deepest corner is in a fixture, and which.
+    auto depth = [&](std::string& in) {
+        float deepest = 0;
+        for (const float x : {-0.35f, 0.35f}) {
+            for (const float y : {0.55f, 1.0f}) {
+                for (const float z : {-0.5f, 0.5f}) {
+                    const Vec3 p = cart.transformPoint({x, y, z});
+                    for (const Box& b : fixtures) {
+                        const float d = std::min(
+                            {p.x - b.lo.x, b.hi.x - p.x, p.y - b.lo.y, b.hi.y - p.y, p.z - b.lo.z, b.hi.z - p.z});
+                        if (d > deepest) {
+                            deepest = d;
+                            in = b.name;
+                        }
+                    }
+                }
+            }
+        }
+        return deepest;
+    };
+    const Vec3 starts[] = {{75, 0, 10}, {75, 0, 15}, {82, 0, 8}, {88, 0, 8}, {96, 0, 15.5f}, {99.5f, 0, -2}};
+    for (const Vec3& s : starts) {
+        for (int heading = 0; heading < 8; ++heading) {
+            trolley.TrollyLeave();
+            frames(2);
+            mother.setPosition(s + Vec3{0, 0.1f, 0});
+            frames(2);
+            trolley.TrollyPicker();
+            frames(2);
+            std::string in;
+            ASSERT_EQ(depth(in), 0) << "taken in the open at " << s.x << ", " << s.z;
+            const float a = static_cast<float>(heading) * 3.14159265f / 4;
+            input.setAxis("Horizontal", std::round(std::sin(a)));
+            input.setAxis("Vertical", std::round(std::cos(a)));
+            float deepest = 0;
+            for (int f = 0; f < 180 && deepest < 0.05f; ++f) {
+                frames(1);
+                deepest = depth(in);
+            }
+            EXPECT_LT(deepest, 0.05f) << "pushed from " << s.x << ", " << s.z << " heading " << heading << " into "
+                                      << in;
+            input.setAxis("Horizontal", 0);
+            input.setAxis("Vertical", 0);
+        }
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/animation/CutscenePlayer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/ui/ModalPanel.h"
 
 #include <cmath>
 #include <cstdio>
@@ -33,8 +34,9 @@ void MyTimer::onEnable() {
 }
 
 void MyTimer::update() {
-    // While a cutscene or an ad holds the screen, the player cannot act: the errand's clock waits with her.
-    if (!counting_ || CutscenePlayer::anyShowing(engine()) || engine().screenCovered()) {
+    // While a cutscene, an ad or a panel (the skip question, the pause) holds the screen, the player cannot act:
+    // the errand's clock waits with her.
+    if (!counting_ || CutscenePlayer::anyShowing(engine()) || engine().screenCovered() || ModalPanel::top(engine())) {
         return;
     }
     textCount -= engine().time().deltaTime();

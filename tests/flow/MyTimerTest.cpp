@@ -3,6 +3,8 @@
 #include "flow/GameManager.h"
 #include "flow/MyTimer.h"
 
+#include <functional>
+
 namespace errands::testing {
 namespace {
 
@@ -92,15 +94,26 @@ public:
     bool coversScreen() const override { return covering; }
 };
 
-TEST_F(MyTimerTest, theClockWaitsWhileAnAdCoversTheScreen) {
-    loadWithTimer(std::vector<float>(10, 30), 3);
+TEST_F(MyTimerTest, theClockWaitsWhileAnAdOrAPanelHoldsTheScreen) {
+    // The skip question is a modal panel like the pause: she cannot play while it waits for an answer.
+    loadWithTimer(std::vector<float>(10, 30), 3, true,
+                  nlohmann::json::array({{{"name", "Skip Question"},
+                                          {"active", false},
+                                          {"components", {{{"type", "ModalPanel"}, {"order", 20}}}}}}));
     auto& ad = engine.ensureSystem<ScreenCover>();
-    ad.covering = true;
-    frames(120);
-    EXPECT_FLOAT_EQ(timer().textCount, 30) << "the clock ran under the ad";
-    ad.covering = false;
-    frames(60);
-    EXPECT_NEAR(timer().textCount, 29, 0.05f);
+    const std::function<void(bool)> holds[] = {[&](bool on) { ad.covering = on; },
+                                               [&](bool on) { object("Skip Question").setActive(on); }};
+    float left = 30;
+    for (const auto& hold : holds) {
+        hold(true);
+        frames(120);
+        EXPECT_FLOAT_EQ(timer().textCount, left) << "the clock ran while the screen was held";
+        hold(false);
+        frames(60);
+        left -= 1;
+        EXPECT_NEAR(timer().textCount, left, 0.05f);
+        left = timer().textCount;
+    }
 }
 
 TEST_F(MyTimerTest, theLabelTurnsRedJustBelowTenSecondsAndStaysRed) {

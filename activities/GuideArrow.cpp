@@ -43,6 +43,13 @@ void GuideArrow::update() {
     if (!shown) {
         return;
     }
+    if (auto* marker = target->getComponent<StepMarker>()) {
+        Vec3 apart = target->position() - over->position();
+        apart.y = 0;
+        if (apart.length() < marker->ringRadius() + markerArrowClearance) {
+            marker->hideArrowForNow();
+        }
+    }
     Vec3 at = over->position() + Vec3{0, above, 0};
     Vec3 to = target->position();
     to.y = at.y; // level: it shows the way across the ground
@@ -64,6 +71,7 @@ void GuideArrow::describe(TypeBuilder<GuideArrow>& t) {
         .field("car", &GuideArrow::car)
         .field("height", &GuideArrow::height)
         .field("carHeight", &GuideArrow::carHeight)
+        .field("markerArrowClearance", &GuideArrow::markerArrowClearance)
         .field("aheadFromAbove", &GuideArrow::aheadFromAbove);
 }
 

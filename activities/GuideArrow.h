@@ -20,6 +20,8 @@ public:
     // While the camera looks steeply down on her, the arrow floats this far ahead of her toward its target, so it
     // does not cover her.
     NonNegative aheadFromAbove = 1.2f;
+    // Within this many metres of the marker's ring (across the ground) the marker's own arrow steps aside.
+    NonNegative markerArrowClearance = 1.5f;
 
     // What it points at now, or nullptr.
     SceneObject* currentTarget() const;

@@ -74,15 +74,42 @@ void StepMarker::show(bool on) {
     }
     shown_ = on;
     for (int i = 0; i < object().childCount(); ++i) {
-        object().child(i)->setActive(on);
+        SceneObject* child = object().child(i);
+        child->setActive(on && (arrowShown_ || child->name() != "Arrow"));
     }
     if (auto* effect = object().getComponent<ParticleEffect>()) {
         effect->setEnabled(on);
     }
 }
 
+float StepMarker::ringRadius() const {
+    if (radius > 0) {
+        return radius;
+    }
+    const SceneObject* ring = object().findChild("Ring");
+    return ring ? ring->lossyScale().x * 0.5f : 0.0f;
+}
+
+void StepMarker::hideArrowForNow() {
+    arrowHiddenFrame_ = engine().time().frameCount();
+    arrowHiddenOnce_ = true;
+    showArrow(false);
+}
+
+void StepMarker::showArrow(bool on) {
+    if (on == arrowShown_) {
+        return;
+    }
+    arrowShown_ = on;
+    if (SceneObject* arrow = object().findChild("Arrow")) {
+        arrow->setActive(on && shown_);
+    }
+}
+
 void StepMarker::update() {
     show(volumeLive());
+    // Asked this frame or the last (the guide arrow may update before or after the marker).
+    showArrow(!arrowHiddenOnce_ || engine().time().frameCount() > arrowHiddenFrame_ + 1);
     time_ += engine().time().deltaTime();
     if (SceneObject* arrow = object().findChild("Arrow"); arrow && bob > 0) {
         Vec3 p = arrow->localPosition();

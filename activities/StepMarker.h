@@ -5,6 +5,7 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/physics/Collider.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace errands {
@@ -19,7 +20,8 @@ class Engine;
 // `about` is the thing the place is about (the handbag, the TV, the car park's bay); the scene check holds the
 // trigger volume to reaching well past it. `radius` sizes the child "Ring" and `beam` the height of the child
 // "Beam" (0 leaves them as built: a beam to rise over a roof or a canopy); the child "Arrow" bobs `bob` metres up
-// and down.
+// and down. The arrow steps aside while the one the guide arrow floats over (the mother, the car) has come up to the
+// ring, so it does not stand between the camera and her; the ring and the beam stay.
 class StepMarker : public Component {
 public:
     Ref<SceneObject> about;
@@ -31,6 +33,10 @@ public:
 
     // The engine's live marker switched on last (of the route markers only, when `route`), or nullptr.
     static StepMarker* current(const Engine& engine, bool route = false);
+    // The ring's radius on the floor (as sized, else as built).
+    float ringRadius() const;
+    // Hides the bobbing arrow for this frame and the next (called each frame while she is at the ring).
+    void hideArrowForNow();
 
     static void describe(TypeBuilder<StepMarker>& t);
 
@@ -45,7 +51,11 @@ private:
     // False once the volume it stands in has all its trigger colliders switched off.
     bool volumeLive() const;
     void show(bool on);
+    void showArrow(bool on);
     bool shown_ = true;
+    bool arrowShown_ = true;
+    std::uint64_t arrowHiddenFrame_ = 0;
+    bool arrowHiddenOnce_ = false;
     float time_ = 0;
     float arrowHeight_ = 0;
 };

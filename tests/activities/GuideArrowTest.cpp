@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace errands::testing {
 namespace {
@@ -152,6 +154,34 @@ TEST_F(GuideArrowTest, aMarkerSizesItsRingAndBobsItsArrow) {
     }
     EXPECT_NEAR(high - low, 2 * component<StepMarker>("North/Marker").bob, 0.05f);
     EXPECT_NEAR((high + low) / 2, 3.0f, 0.05f);
+}
+
+TEST_F(GuideArrowTest, theMarkersArrowStepsAsideWhileSheStandsAtItsRingAndComesBackAsSheLeaves) {
+    object("North").setActive(true);
+    frames(1);
+    const auto arrowShown = [&] { return object("North/Marker/Arrow").activeInHierarchy(); };
+    ASSERT_TRUE(arrowShown());
+    // Ring radius 1.5 and 1.5 m clear of it: hidden within 3 m of the marker across the ground.
+    for (const auto& [z, shownThere] :
+         std::vector<std::pair<float, bool>>{{16.5f, true}, {17.5f, false}, {20, false}}) {
+        object("Mother").setPosition({0, 0, z});
+        frames(2);
+        EXPECT_EQ(arrowShown(), shownThere) << "her 20 - " << z << " m from the marker";
+        EXPECT_TRUE(object("North/Marker/Ring").activeInHierarchy()) << "the ring stays";
+    }
+    object("Mother").setPosition({0, 0, 0});
+    frames(2);
+    EXPECT_TRUE(arrowShown()) << "back once she walks away";
+
+    // A marker switched off while its arrow was aside comes back whole.
+    object("Mother").setPosition({0, 0, 20});
+    frames(2);
+    object("North").setActive(false);
+    object("Mother").setPosition({0, 0, 0});
+    frames(2);
+    object("North").setActive(true);
+    frames(2);
+    EXPECT_TRUE(arrowShown());
 }
 
 } // namespace

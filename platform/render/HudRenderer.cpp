@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <exception>
 #include <optional>
+#include <string_view>
 
 namespace errands {
 
@@ -114,9 +115,10 @@ template <class Network> std::optional<ShownOverlay> adOf(Engine& engine, const 
     const ShownAd& ad = *network->shownAd();
     const double left = std::max(0.0, ad.since + ad.seconds - engine.time().unscaledTime());
     // What a player reads; the placement id means nothing to them.
+    const bool vowel = !ad.kind.empty() && std::string_view("aeiouAEIOU").find(ad.kind[0]) != std::string_view::npos;
     char line[256];
-    std::snprintf(line, sizeof line, "A %s from the %s ad network\nIt ends by itself in %.0f s", ad.kind.c_str(),
-                  networkTitle, std::ceil(left));
+    std::snprintf(line, sizeof line, "%s %s from the %s ad network\nIt ends by itself in %.0f s", vowel ? "An" : "A",
+                  ad.kind.c_str(), networkTitle, std::ceil(left));
     return ShownOverlay{std::string("Advertisement\n") + line, [&engine] {
                             if (Network* n = engine.system<Network>(); n && n->shownAd()) {
                                 n->closeShownAd();

@@ -91,8 +91,8 @@ float StepMarker::ringRadius() const {
 }
 
 void StepMarker::hideArrowForNow() {
-    arrowHiddenFrame_ = engine().time().frameCount();
-    arrowHiddenOnce_ = true;
+    // This frame and the next: the guide arrow may update before or after the marker.
+    arrowAsideBefore_ = engine().time().frameCount() + 2;
     showArrow(false);
 }
 
@@ -108,8 +108,7 @@ void StepMarker::showArrow(bool on) {
 
 void StepMarker::update() {
     show(volumeLive());
-    // Asked this frame or the last (the guide arrow may update before or after the marker).
-    showArrow(!arrowHiddenOnce_ || engine().time().frameCount() > arrowHiddenFrame_ + 1);
+    showArrow(engine().time().frameCount() >= arrowAsideBefore_);
     time_ += engine().time().deltaTime();
     if (SceneObject* arrow = object().findChild("Arrow"); arrow && bob > 0) {
         Vec3 p = arrow->localPosition();

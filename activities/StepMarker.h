@@ -54,8 +54,7 @@ private:
     void showArrow(bool on);
     bool shown_ = true;
     bool arrowShown_ = true;
-    std::uint64_t arrowHiddenFrame_ = 0;
-    bool arrowHiddenOnce_ = false;
+    std::uint64_t arrowAsideBefore_ = 0; // the frame from which the arrow is back, unless asked again
     float time_ = 0;
     float arrowHeight_ = 0;
 };

@@ -148,6 +148,23 @@ TEST_F(GamePlaySceneTest, theEventThatEndsEachOtherTimedErrandSwitchesItsClockOf
     }
 }
 
+TEST_F(GamePlaySceneTest, theClockWaitsWhileTheSkipQuestionIsAskedAndRunsOnAfterNo) {
+    start(1);
+    const std::string timer = "Activities/1 Out The Door/Timer";
+    // The opening cutscene is over and the first step waits for her.
+    ASSERT_TRUE(runUntil([&] { return shown("Activities/1 Out The Door/Steps/Key"); }, 60));
+    frames(5, 0.1f);
+    auto& clock = component<MyTimer>(timer);
+    click("HUD/Hud/Skip");
+    ASSERT_TRUE(shown("HUD/Panels/Skip"));
+    const float asked = clock.textCount;
+    frames(100, 0.1f);
+    EXPECT_FLOAT_EQ(clock.textCount, asked) << "10 s with the question open";
+    click("HUD/Panels/Skip/No");
+    frames(10, 0.1f);
+    EXPECT_NEAR(clock.textCount, asked - 1.0f, 0.15f);
+}
+
 TEST_F(GamePlaySceneTest, theKeysMarkerIsInViewWhereTheErrandStarts) {
     start(1);
     const std::string zone = "Activities/1 Out The Door/Key Zone";

@@ -39,9 +39,10 @@ Module.errandsSaves = {
     },
 };
 
-// Before the game's code is even compiled, so reading IndexedDB overlaps the download.
-Module.preInit = Module.preInit || [];
-Module.preInit.push(function() {
+// Once the game's code is ready, before it starts: copying a file in writes into the game's memory, which does not
+// exist while the code is still downloading (IndexedDB is often quicker).
+Module.preRun = Module.preRun || [];
+Module.preRun.push(function() {
     FS.mkdir("/saves");
     try {
         FS.mount(IDBFS, {}, "/saves");

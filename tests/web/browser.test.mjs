@@ -55,18 +55,40 @@ async function open(options = {}) {
     return { context, page, log };
 }
 
-// SIGKILL to the browser process running on `dir` (the one this test started: its profile is the test's own).
-function killBrowser(dir) {
-    const own = readdirSync('/proc').filter((p) => /^\d+$/.test(p)).filter((pid) => {
+// Every process on the profile `dir`, and whether it is the browser's main one (the others carry --type=).
+function browserProcesses(dir) {
+    const found = [];
+    for (const pid of readdirSync('/proc').filter((p) => /^\d+$/.test(p))) {
         try {
             const args = readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0');
-            return args.includes(`--user-data-dir=${dir}`) && !args.some((a) => a.startsWith('--type='));
+            if (args.includes(`--user-data-dir=${dir}`)) {
+                found.push({ pid: Number(pid), main: !args.some((a) => a.startsWith('--type=')) });
+            }
         } catch {
-            return false;
+            // gone meanwhile
         }
-    });
-    assert.equal(own.length, 1, `one browser process on ${dir}, found ${own}`);
-    process.kill(Number(own[0]), 'SIGKILL');
+    }
+    return found;
+}
+
+// A crash of the browser this test started (its profile is the test's own): SIGKILL to its main process and to
+// every helper process, the storage service that writes IndexedDB included, then a wait until all are gone, so
+// the next browser does not meet a dying one still holding the profile's databases.
+async function killBrowser(dir) {
+    const running = browserProcesses(dir);
+    assert.equal(running.filter((p) => p.main).length, 1, `one browser process on ${dir}, found ${JSON.stringify(running)}`);
+    for (const p of [...running].sort((a, b) => b.main - a.main)) {
+        try {
+            process.kill(p.pid, 'SIGKILL');
+        } catch {
+            // it ended on its own
+        }
+    }
+    const end = Date.now() + 10000;
+    while (browserProcesses(dir).length > 0) {
+        assert.ok(Date.now() < end, `browser processes on ${dir} still running 10 s after SIGKILL`);
+        await new Promise((r) => setTimeout(r, 50));
+    }
 }
 
 async function status(page) {
@@ -131,7 +153,7 @@ test('the main menu shows Play where its rect says, and Play leads to the level 
     }
 });
 
-test('the autoplay plays errand 0 to its completion panel; after a killed browser a new one finds errand 1 unlocked', async () => {
+test('the autoplay plays errand 0 to its completion panel; after a killed browser a new one, its code arriving late, finds errand 1 unlocked', async () => {
     let session = await open();
     try {
         await session.page.goto(`${base}?autoplay-last=0`);
@@ -141,13 +163,18 @@ test('the autoplay plays errand 0 to its completion panel; after a killed browse
             `no completed errand 0 in:\n${done.autoplay.lines.join('\n')}`);
         // Saved means the copy to IndexedDB has called back; from then on even a killed browser keeps it.
         await waitFor(session, 'the saves synced', (s) => s.saves.written > 0 && s.saves.synced === s.saves.written);
-        killBrowser(profile);
+        await killBrowser(profile);
     } finally {
         await session.context.close().catch(() => {});
     }
 
     session = await open();
     try {
+        // The game's code arrives well after IndexedDB has read the saves: they must still be loaded.
+        await session.page.route('**/errands.wasm', async (route) => {
+            await new Promise((r) => setTimeout(r, 1500));
+            await route.continue();
+        });
         await session.page.goto(base);
         let s = await waitFor(session, 'the main menu', (st) => st.scene === 'Main Menu' && button(st, 'Canvas/Play'));
         const play = button(s, 'Canvas/Play');
@@ -161,8 +188,9 @@ test('the autoplay plays errand 0 to its completion panel; after a killed browse
         const levels = s.buttons.filter((b) => /Levels\/Level \d+$/.test(b.path));
         const level = (n) => levels.find((b) => b.path.endsWith(`Level ${n}`));
         assert.ok(level(1)?.interactable && level(2)?.interactable,
-            `errand 1 (Level 2) is not unlocked: ${JSON.stringify(levels)}`);
+            `errand 1 (Level 2) is not unlocked: ${JSON.stringify(levels)}\nlog:\n${session.log.join('\n')}`);
         assert.ok(!level(3)?.interactable, `errand 2 (Level 3) is unlocked too early: ${JSON.stringify(levels)}`);
+        assert.deepEqual(errorLines(session), []);
     } finally {
         await session.context.close();
     }
@@ -175,7 +203,7 @@ test('a page that cannot start says so, with the reason, instead of a black box'
         await session.page.waitForFunction(() => /could not start/.test(document.getElementById('loading').textContent),
             null, { timeout: 30000 });
         const text = await session.page.locator('#loading').textContent();
-        assert.match(text, /no scene "No Such Scene"/, text);
+        assert.match(text, /no scene "No Such Scene"/, `${text}\nlog:\n${session.log.join('\n')}`);
         assert.ok(await session.page.locator('#loading').isVisible(), 'the message is hidden');
     } finally {
         await session.context.close();

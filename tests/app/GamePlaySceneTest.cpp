@@ -550,5 +550,40 @@ TEST_F(GamePlaySceneTest, thePushedTrolleyStaysOutOfTheMarketsFixtures) {
     }
 }
 
+// Walking into a street lamp or a tree from every side, she stops at its post or trunk instead of passing through.
+TEST_F(GamePlaySceneTest, sheWalksRoundTheStreetsLampsAndTreesNotThroughThem) {
+    start(4);
+    ASSERT_TRUE(runUntil([&] { return shown("Activities/4 Market Shopping/Steps/Trolley"); }, 60));
+    SceneObject& mother = object("Mother");
+    auto& input = engine.ensureSystem<Input>();
+    for (const char* path : {"Town/Street/Lamp 3/Post", "Town/Street/Tree 1/Trunk"}) {
+        const SceneObject& post = object(path);
+        const Vec3 at = post.position();
+        // Her capsule (0.3 m) against the post's half width, less a little for the controller's skin.
+        const float closest = 0.3f + post.lossyScale().x * 0.5f - 0.05f;
+        for (int side = 0; side < 4; ++side) {
+            const float a = static_cast<float>(side) * 3.14159265f / 2;
+            for (int heading = 0; heading < 8; ++heading) {
+                input.setAxis("Horizontal", 0);
+                input.setAxis("Vertical", 0);
+                mother.setPosition(at + Vec3{1.5f * std::sin(a), 0.1f, 1.5f * std::cos(a)} - Vec3{0, at.y, 0});
+                frames(2);
+                const float h = static_cast<float>(heading) * 3.14159265f / 4;
+                input.setAxis("Horizontal", std::round(std::sin(h)));
+                input.setAxis("Vertical", std::round(std::cos(h)));
+                float nearest = 1e9f;
+                for (int f = 0; f < 60; ++f) {
+                    frames(1);
+                    const Vec3 d = mother.position() - at;
+                    nearest = std::min(nearest, std::sqrt(d.x * d.x + d.z * d.z));
+                }
+                EXPECT_GT(nearest, closest) << path << ": from side " << side << " heading " << heading;
+            }
+        }
+    }
+    input.setAxis("Horizontal", 0);
+    input.setAxis("Vertical", 0);
+}
+
 } // namespace
 } // namespace errands::testing

@@ -210,6 +210,40 @@ test('a page that cannot start says so, with the reason, instead of a black box'
     }
 });
 
+test('saves the browser cannot give back are reported in the log, and the game still starts', async () => {
+    const own = mkdtempSync(join(tmpdir(), 'errands-profile-'));
+    const session = await open({ profile: own });
+    try {
+        // Kept store files whose contents are not bytes, written straight into the page's IndexedDB.
+        await session.page.goto(`${base}nothing-here`);
+        await session.page.evaluate(() => new Promise((done, fail) => {
+            const request = indexedDB.open('/saves', 21); // the version emscripten's IndexedDB file system opens
+            request.onupgradeneeded = () => {
+                request.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp', { unique: false });
+            };
+            request.onerror = () => fail(request.error);
+            request.onsuccess = () => {
+                const tx = request.result.transaction(['FILE_DATA'], 'readwrite');
+                for (const name of ['prefs.sqlite', 'prefs.sqlite-wal', 'prefs.sqlite-shm']) {
+                    tx.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 0o100666, contents: 42 }, `/saves/${name}`);
+                }
+                tx.oncomplete = () => {
+                    request.result.close();
+                    done();
+                };
+                tx.onerror = () => fail(tx.error);
+            };
+        }));
+        await session.page.goto(base);
+        await waitFor(session, 'the main menu', (s) => s.scene === 'Main Menu' && button(s, 'Canvas/Play'));
+        const errors = errorLines(session);
+        assert.ok(errors.some((l) => /saved progress could not be loaded/.test(l)), `no such error line in:\n${session.log.join('\n')}`);
+    } finally {
+        await session.context.close();
+        rmSync(own, { recursive: true, force: true });
+    }
+});
+
 // Into the errand at 1280x720, past its opening cutscenes (clicking Skip), until she can walk.
 async function intoErrand(session) {
     await session.page.goto(`${base}?scene=Game%20Play&activity=0`);

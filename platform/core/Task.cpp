@@ -163,9 +163,10 @@ void TaskScheduler::enqueueTimed(const Timed& entry) {
         spare_.pop_back();
     }
     list.push_back(entry);
-    // The next entry for this bucket comes a hundred or so entries later: have its line in the cache by then.
+    // The next entry for this bucket comes a hundred or so entries later: have the line it ends in (its start
+    // shares the line just written) in the cache by then.
     if (list.size() < list.capacity()) {
-        __builtin_prefetch(list.data() + list.size() + 1, 1);
+        __builtin_prefetch(reinterpret_cast<const char*>(list.data() + list.size() + 1) - 1, 1);
     }
 }
 

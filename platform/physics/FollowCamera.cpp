@@ -94,7 +94,7 @@ void FollowCamera::place(float blend) {
         auto clearAlong = [&](float elevation) {
             const Vec3 dir = line(elevation);
             const float far = reachAt(elevation);
-            const auto hit = physics.sphereCast(lookAt, clearance, dir, far, t);
+            const auto hit = physics.sphereCast(lookAt, clearance, dir, far, t, seeThrough);
             return std::min(hit ? std::min(hit->distance, far) : far, drawnClear(lookAt, dir, far));
         };
         // The lowest line that is clear; if none is, the highest of those with about the most room.

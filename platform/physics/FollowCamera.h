@@ -42,8 +42,8 @@ public:
     // than slide down a wall into her, it cuts to the line that clears. Hemmed in on every line, it takes the one
     // with the most room, looking down from above; it never stands past a wall to keep this distance.
     NonNegative minDistance = 1;
-    // Drawn shapes thinner than this in all but their longest direction (poles, arrows, fan blades) hide little
-    // of her and are looked past.
+    // Shapes thinner than this in all but their longest direction (poles, arrows, fan blades), drawn or solid, hide
+    // little of her and are looked past.
     NonNegative seeThrough = 0.5f;
 
     // The input axis that turns the camera round her (positive: the view turns right), at turnRate degrees per

@@ -34,16 +34,26 @@ std::optional<RaycastHit> PhysicsWorld::Impl::raycast(Vec3 origin, Vec3 directio
 }
 
 namespace {
-// The closest solid hit of a sweep, passing through the colliders of one object and its children.
+// The closest solid hit of a sweep, passing through the colliders of one object and its children, and through
+// objects thinner than `thin` in all but their longest direction.
 struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     const SceneObject* ignore;
-    SweepCallback(const btVector3& from, const btVector3& to, const SceneObject* ignored)
-        : ClosestConvexResultCallback(from, to), ignore(ignored) {}
+    btScalar thin;
+    SweepCallback(const btVector3& from, const btVector3& to, const SceneObject* ignored, btScalar thinner)
+        : ClosestConvexResultCallback(from, to), ignore(ignored), thin(thinner) {}
     Collider* hitCollider = nullptr;
+    bool slender(const btCollisionObject& o) const {
+        btVector3 lo, hi;
+        o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+        btScalar e[3] = {hi.x() - lo.x(), hi.y() - lo.y(), hi.z() - lo.z()};
+        std::sort(e, e + 3);
+        return e[1] < thin;
+    }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         Collider* c = colliderOf(r.m_hitCollisionObject->getCollisionShape(), child);
-        if (!c || (ignore && (&c->object() == ignore || c->object().isDescendantOf(*ignore)))) {
+        if (!c || (ignore && (&c->object() == ignore || c->object().isDescendantOf(*ignore))) ||
+            (thin > 0 && slender(*r.m_hitCollisionObject))) {
             return 1;
         }
         hitCollider = c;
@@ -53,7 +63,7 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
 } // namespace
 
 std::optional<RaycastHit> PhysicsWorld::Impl::sphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance,
-                                                         const SceneObject* ignore) {
+                                                         const SceneObject* ignore, float passThinnerThan) {
     flush();
     const Vec3 dir = direction.normalized();
     if (dir.length() < 0.5f || !(maxDistance > 0) || !std::isfinite(maxDistance) || !(radius > 0)) {
@@ -66,7 +76,7 @@ std::optional<RaycastHit> PhysicsWorld::Impl::sphereCast(Vec3 origin, float radi
     btTransform to;
     to.setIdentity();
     to.setOrigin(toBt(origin + dir * maxDistance));
-    SweepCallback callback(from.getOrigin(), to.getOrigin(), ignore);
+    SweepCallback callback(from.getOrigin(), to.getOrigin(), ignore, passThinnerThan);
     callback.m_collisionFilterGroup = kQuery;
     callback.m_collisionFilterMask = kStatic | kBody;
     world.convexSweepTest(&sphere, from, to, callback);
@@ -120,8 +130,8 @@ std::optional<RaycastHit> PhysicsWorld::raycastFromCamera(const Camera& camera, 
 }
 
 std::optional<RaycastHit> PhysicsWorld::sphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance,
-                                                   const SceneObject* ignore) {
-    return impl_->sphereCast(origin, radius, direction, maxDistance, ignore);
+                                                   const SceneObject* ignore, float passThinnerThan) {
+    return impl_->sphereCast(origin, radius, direction, maxDistance, ignore, passThinnerThan);
 }
 
 Collider* PhysicsWorld::pointerOverCollider() const {

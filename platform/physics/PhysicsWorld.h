@@ -84,9 +84,10 @@ public:
                                       TriggerQuery triggers = TriggerQuery::Ignore);
     // Sweeps a sphere of `radius` from origin along direction; the first solid collider it would touch, where the
     // sphere's centre is then (point: the contact). Colliders of `ignore` and its children are passed through, and
-    // so are characters and triggers: for keeping a view clear of walls.
+    // so are characters and triggers: for keeping a view clear of walls. With `passThinnerThan`, so are objects whose
+    // bounds are thinner than that in all but their longest direction (poles, posts).
     std::optional<RaycastHit> sphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance,
-                                         const SceneObject* ignore = nullptr);
+                                         const SceneObject* ignore = nullptr, float passThinnerThan = 0);
     // Through a viewport point of the camera ((0,0) top-left, (1,1) bottom-right); maxDistance < 0: its far clip.
     std::optional<RaycastHit> raycastFromCamera(const Camera& camera, Vec2 viewport, float maxDistance = -1,
                                                 TriggerQuery triggers = TriggerQuery::Ignore);

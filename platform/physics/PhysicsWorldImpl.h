@@ -471,7 +471,7 @@ struct PhysicsWorld::Impl {
 
     std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance, TriggerQuery triggers);
     std::optional<RaycastHit> sphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance,
-                                         const SceneObject* ignore);
+                                         const SceneObject* ignore, float passThinnerThan);
 
     void pointerPass(PhysicsWorld& self);
 

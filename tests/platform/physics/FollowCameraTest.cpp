@@ -204,10 +204,12 @@ TEST_F(FollowCameraTest, inANarrowHallTheCameraNeverEntersHerNorAWallAndNeverSwi
 
 TEST_F(FollowCameraTest, aSignBoardWithoutAColliderDoesNotStayBetweenTheCameraAndHer) {
     // She stands in front of a shop; its sign board (drawn, no collider) hangs across the camera's line to her,
-    // as at the market's trolley bay. A lamp post and a pane of glass on that line hide nothing and are looked past.
+    // as at the market's trolley bay. A (solid) lamp post and a pane of glass on that line hide nothing and are
+    // looked past.
     loadStreet(std::string(R"({"name": "Sign", "position": [2, 4.05, -2.3], "scale": [8, 1.2, 0.2],
             "components": [{"type": "MeshRenderer", "color": [0.1, 0.5, 0.2]}]},
-        {"name": "Post", "position": [2, 2.9, -1.5], "scale": [0.15, 5.8, 0.15], "components": [{"type": "MeshRenderer"}]},
+        {"name": "Post", "position": [2, 2.9, -1.5], "scale": [0.15, 5.8, 0.15],
+            "components": [{"type": "MeshRenderer"}, {"type": "BoxCollider"}]},
         {"name": "Glass", "position": [2, 2.4, 0.4], "scale": [3, 3, 0.05],
             "components": [{"type": "MeshRenderer", "color": [0.6, 0.8, 0.95, 0.5]}]},
         )") + kWalkCamera);

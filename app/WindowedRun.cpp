@@ -132,20 +132,19 @@ std::optional<int> WindowedRun::run(Engine& engine, const std::string& firstScen
         return std::nullopt;
     }
     if (!required && !Window::displayNamed()) {
-        Log::info("No display ($DISPLAY and $WAYLAND_DISPLAY are unset): running headless.");
-        return std::nullopt;
+        Log::error("no display ($DISPLAY and $WAYLAND_DISPLAY are unset); --headless runs without a window");
+        return 1;
     }
     Window window(engine);
     WindowOptions windowOptions;
     windowOptions.vsync = vsync;
     windowOptions.allowOffscreen = screenshot.has_value();
     if (!window.open(windowOptions)) {
-        if (required) {
-            Log::error(screenshot ? "no window for the screenshot" : "no window (asked for with --window)");
-            return 1;
-        }
-        Log::warning("No window opened: running headless.");
-        return std::nullopt;
+        // Never a headless game in its place: the player would not see it (the reason is logged above).
+        Log::error(screenshot ? "no window for the screenshot"
+                   : required ? "no window (asked for with --window)"
+                              : "no window could be opened; --headless runs without one");
+        return 1;
     }
 
     // Frames to the screenshot (counted from the moment its object is first active, with --screenshot-when), or

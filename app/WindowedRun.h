@@ -13,7 +13,7 @@ class Engine;
 struct WindowedRun {
     enum class Mode { Auto, Window, Headless };
 
-    // Auto: a window when a display is named and the window opens, else headless (saying so).
+    // Auto: a window; without a display, or when it does not open, the run ends with an error (never headless).
     Mode mode = Mode::Auto;
     bool vsync = true;
     // Written after the last of `frames` frames (which then run at a fixed 60 per second); needs a window.
@@ -45,8 +45,8 @@ struct WindowedRun {
     // False, logged, when options that only work together were given apart.
     bool consistent() const;
     // In a window, when one is wanted and opens: loads the first scene (or lets `driver` play from it) and runs
-    // frames until the player quits or `frames` are done, then writes the screenshot. Returns the exit code;
-    // nullopt means run headless instead (the reason is in the log).
+    // frames until the player quits or `frames` are done, then writes the screenshot. Returns the exit code (1, the
+    // reason logged, when no window opens); nullopt only for Mode::Headless.
     std::optional<int> run(Engine& engine, const std::string& firstScene, const Driver& driver = {}) const;
 };
 

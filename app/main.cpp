@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/LogOutput.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/render/Window.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,7 +33,8 @@ struct Options {
 void usage() {
     std::puts(
         "usage: errands [--prefs FILE] [--assets DIR] [--frames N] [window options]\n"
-        "  --prefs FILE   where progress is saved (default: $XDG_DATA_HOME/family-errands/prefs.sqlite)\n"
+        "  --prefs FILE   where progress is saved (default: $XDG_DATA_HOME/family-errands/prefs.sqlite; the autoplay\n"
+        "                 plays on a store of its own unless --prefs names one)\n"
         "  --assets DIR   the game's assets folder (default: the build's assets)\n"
         "  --frames N     frames to run with --headless at 60 per second (default 300)\n"
         "  --autoplay     play from the saved activity to the end as a player would (headless unless --window or\n"
@@ -154,10 +156,25 @@ int main(int argc, char** argv) {
     if (const auto file = LogOutput::defaultFile(); !file.empty()) {
         LogOutput::openFile(file);
     }
+    // The autoplay plays in a window when one is asked for (to be watched, or for a screenshot), else headless.
+    const bool shown = options->run.mode == WindowedRun::Mode::Window || options->run.screenshot;
+    // Without a display the game never plays itself in the player's place: it says how to run it instead.
+    if (!options->checkScenes && !options->autoplay && options->run.mode == WindowedRun::Mode::Auto &&
+        !Window::displayNamed()) {
+        std::fprintf(stderr, "errands: no display to open the game's window on ($DISPLAY and $WAYLAND_DISPLAY are "
+                             "unset); --headless runs it without a window, --autoplay lets the autoplay player "
+                             "play a game of its own\n");
+        return 1;
+    }
     EngineConfig config;
     // Each run of the game draws its own random numbers; tests seed the engine themselves.
     config.randomSeed = std::random_device{}();
-    config.prefsFile = options->prefs ? *options->prefs : PrefsStore::defaultPath();
+    if (options->prefs) {
+        config.prefsFile = *options->prefs;
+    } else if (!options->autoplay) {
+        config.prefsFile = PrefsStore::defaultPath();
+    }
+    // Else the autoplay plays on a store of its own that goes with the run: the player's progress stays theirs.
     if (options->assets) {
         config.assetRoot = *options->assets;
     }
@@ -194,8 +211,9 @@ int main(int argc, char** argv) {
     if (!options->run.prepare(engine, names.front(), first)) {
         return 2;
     }
-    // The autoplay plays in a window when one is asked for (to be watched, or for a screenshot), else headless.
-    const bool shown = options->run.mode == WindowedRun::Mode::Window || options->run.screenshot;
+    if (options->autoplay && !options->prefs) {
+        Log::info("The autoplay plays on a store of its own, dropped at the end (--prefs FILE plays into FILE).");
+    }
     if (options->autoplay && !shown) {
         return autoplay(engine, options->plan, first);
     }
@@ -207,10 +225,6 @@ int main(int argc, char** argv) {
     }
     if (const auto code = options->run.run(engine, first)) {
         return *code;
-    }
-    if (options->run.mode == WindowedRun::Mode::Auto) {
-        std::printf("No window: the autoplay player plays the game headless (--headless runs it unplayed).\n");
-        return autoplay(engine, options->plan, first);
     }
     Log::info("Running headless from the scene " + inQuotes(first) + " for " + std::to_string(options->frames) +
               " frames; nobody plays (--autoplay plays the game).");

@@ -115,6 +115,13 @@ bool displayLessAsked() {
     return asked && displayLess(asked);
 }
 
+bool onlyXNamed() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return x && *x && !(wayland && *wayland) && !(asked && *asked);
+}
+
 std::string namedDisplay() {
     const char* x = std::getenv("DISPLAY");
     if (x && *x) {
@@ -161,20 +168,54 @@ bool Window::open(const WindowOptions& options) {
     using Clock = std::chrono::steady_clock;
     const auto started = Clock::now();
     const bool retry = displayNamed() && !displayLessAsked();
+    // With only an X display named, SDL keeps to its X driver while it asks: its fallbacks (Wayland, then EGL)
+    // each print a line of their own on every try.
+    const bool xOnly = retry && onlyXNamed();
+    if (xOnly) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    }
     int attempts = 0;
     std::string driver;
     for (;;) {
         ++attempts;
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
+        const bool up = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) == 0;
+        if (!up && !xOnly) {
             Log::error(std::string("window: no video (") + SDL_GetError() + ")");
             return false;
         }
-        driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-        if (!displayLess(driver) || !retry || Clock::now() - started >= kDisplayWait) {
+        driver = up && SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        const bool answered = up && !displayLess(driver);
+        if (answered || !retry || Clock::now() - started >= kDisplayWait) {
             break;
         }
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+        if (up) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+        }
         std::this_thread::sleep_for(kDisplayRetryPause);
+    }
+    if (xOnly) {
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    }
+    if (xOnly && driver.empty()) {
+        // X never answered. A screenshot can still be drawn offscreen; nothing else can go on.
+        if (options.allowOffscreen) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+            const bool up = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) == 0;
+            SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+            if (!up) {
+                Log::error(std::string("window: no video (") + SDL_GetError() + ")");
+                return false;
+            }
+            driver = "offscreen";
+        } else {
+            Log::error("window: display " + namedDisplay() + " did not answer within " + seconds(kDisplayWait) + " (" +
+                       std::to_string(attempts) + " tries)");
+            // With nothing of SDL left running, what its tries set up (its D-Bus connection) goes too.
+            if (SDL_WasInit(0) == 0) {
+                SDL_Quit();
+            }
+            return false;
+        }
     }
     const std::string waited = seconds(Clock::now() - started);
     if (displayLess(driver) && retry) {

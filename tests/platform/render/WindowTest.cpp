@@ -335,7 +335,7 @@ TEST_F(WindowDisplayTest, aDisplayThatNeverAnswersIsGivenUpAfterTwoSecondsAndThe
     ASSERT_EQ(errors().size(), 1u) << ::testing::PrintToString(errors());
     EXPECT_NE(errors()[0].find("display \"" + display + "\" did not answer within 2.0 s"), std::string::npos)
         << errors()[0];
-    EXPECT_NE(errors()[0].find("\"offscreen\" video driver"), std::string::npos) << errors()[0];
+    EXPECT_NE(errors()[0].find(" tries)"), std::string::npos) << errors()[0];
     EXPECT_FALSE(window.isOpen());
 }
 

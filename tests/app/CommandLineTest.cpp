@@ -1,0 +1,83 @@
+// The real executable as a player starts it from a shell: what it does without a display, and what it leaves
+// behind in the player's own folders.
+#include "support/GameProcess.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+namespace errands::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CommandLine : public ::testing::Test {
+protected:
+    ProcessResult game(const std::vector<std::string>& args, std::vector<std::string> env = {}) {
+        env.push_back("LSAN_OPTIONS=print_suppressions=0:suppressions=" ERRANDS_LSAN_SUPPRESSIONS);
+        return runProcess(home(), ERRANDS_BINARY, args, env);
+    }
+    const fs::path& home() { return dir_.path(); }
+    // The player's progress folder under the test's home (the default store lives there).
+    fs::path dataDir() { return home() / ".local" / "share"; }
+
+    TempDir dir_;
+};
+
+TEST_F(CommandLine, WithoutADisplayTheGameSaysSoInOneLineAndLeavesTheStoreAlone) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+    };
+    const fs::path named = home() / "named.sqlite";
+    for (const auto& c : {Case{"default store", {}}, Case{"store named", {"--prefs", named.string()}},
+                          Case{"scene asked for", {"--scene", "Level Selection", "--activity", "3"}}}) {
+        SCOPED_TRACE(c.what);
+        const auto r = game(c.args);
+        EXPECT_NE(r.code, 0);
+        ASSERT_EQ(r.errLines().size(), 1u) << r.err;
+        EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("--autoplay"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(filesUnder(dataDir()).empty());
+        EXPECT_FALSE(fs::exists(named));
+    }
+}
+
+TEST_F(CommandLine, ADisplayThatDoesNotAnswerEndsTheRunInsteadOfPlayingHeadless) {
+    const fs::path store = home() / "store.sqlite";
+    const auto r = game({"--prefs", store.string()}, {"DISPLAY=:213"});
+    EXPECT_NE(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("activity"), std::string::npos) << r.out;
+    // The reason and what to do instead; none of the lines SDL's fallbacks printed on each try.
+    EXPECT_LE(r.errLines().size(), 2u) << r.err;
+}
+
+TEST_F(CommandLine, TheAutoplayWritesTheRealStoreOnlyWhenPrefsNamesIt) {
+    // Played through the first errand on a store of its own: nothing in the player's folder.
+    auto r = game({"--autoplay", "--autoplay-last", "0"});
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("activity 0"), std::string::npos) << r.out;
+    EXPECT_TRUE(filesUnder(dataDir()).empty()) << filesUnder(dataDir()).front();
+
+    const fs::path store = home() / "played.sqlite";
+    r = game({"--autoplay", "--autoplay-last", "0", "--prefs", store.string()});
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_TRUE(fs::exists(store));
+    EXPECT_TRUE(filesUnder(dataDir()).empty());
+}
+
+TEST_F(CommandLine, HeadlessRunsTheGameUnplayed) {
+    const fs::path store = home() / "store.sqlite";
+    const auto r = game({"--headless", "--frames", "30", "--prefs", store.string()});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out.find("activity"), std::string::npos) << r.out;
+}
+
+} // namespace
+} // namespace errands::testing

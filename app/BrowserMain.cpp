@@ -8,6 +8,7 @@
 // the browser tests use: the scene, the frame count, game time and rate, the walking axes, the HUD's buttons in
 // canvas pixels, the player's position and the autoplay's lines.
 #include "app/Autoplay.h"
+#include "app/CommandLine.h"
 #include "app/WindowedRun.h"
 #include "flow/GameTypes.h"
 #include "platform/core/Engine.h"
@@ -63,31 +64,14 @@ struct Options {
     AutoplayPlan plan;
 };
 
+// The page's options; false, with the bad option in the log (which the page shows), when they cannot be taken.
 bool parse(int argc, char** argv, Options& o) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view a = argv[i];
-        if (a == "--autoplay") {
-            o.autoplay = true;
-        } else if (a == "--autoplay-skip" || a == "--autoplay-fail" || a == "--autoplay-last") {
-            const char* v = i + 1 < argc ? argv[++i] : nullptr;
-            char* end = nullptr;
-            const long k = v ? std::strtol(v, &end, 10) : -1;
-            if (!v || *end != '\0' || k < 0 || k > 9) {
-                Log::error("page option " + std::string(a) + " needs an activity from 0 to 9");
-                return false;
-            }
-            o.autoplay = true;
-            if (a == "--autoplay-skip") {
-                o.plan.skip.insert(static_cast<int>(k));
-            } else if (a == "--autoplay-fail") {
-                o.plan.failFirst.insert(static_cast<int>(k));
-            } else {
-                o.plan.stopAfter = static_cast<int>(k);
-            }
-        } else if (!o.run.readOption(argc, argv, i) || o.run.bad) {
-            Log::error("page option " + std::string(a) + " is not known here or has a wrong value");
-            return false;
-        }
+    CommandLine line("errands");
+    line.addAutoplay(o.autoplay, o.plan);
+    o.run.addOptions(line.app());
+    if (line.parse(argc, argv)) {
+        Log::error("page option: " + line.error());
+        return false;
     }
     return true;
 }
@@ -199,7 +183,7 @@ int startFailed(int code) {
 
 int main(int argc, char** argv) {
     Options options;
-    if (!parse(argc, argv, options) || !options.run.consistent()) {
+    if (!parse(argc, argv, options)) {
         return startFailed(2);
     }
     EngineConfig config;

@@ -1,5 +1,7 @@
 #include "app/WindowedRun.h"
 
+#include <CLI/CLI.hpp>
+
 #include "flow/PlayerPrefsManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -17,18 +19,6 @@
 namespace errands {
 
 namespace {
-
-std::optional<int> number(const char* text) {
-    if (!text || !*text) {
-        return std::nullopt;
-    }
-    char* end = nullptr;
-    const long v = std::strtol(text, &end, 10);
-    if (*end != '\0' || v < -1000000 || v > 1000000) {
-        return std::nullopt;
-    }
-    return static_cast<int>(v);
-}
 
 // " Mean 71 fps, slowest 5 % of frames 58 fps." (the slowest 5 % at their fastest), or nothing for a short run.
 std::string frameRates(std::vector<float> times) {
@@ -49,62 +39,38 @@ std::string frameRates(std::vector<float> times) {
 
 } // namespace
 
-const char* WindowedRun::usage() {
-    return "  --window          open a window (the default when $DISPLAY or $WAYLAND_DISPLAY is set)\n"
-           "  --headless        run without a window\n"
-           "  --no-vsync        do not wait for the display's refresh (to measure)\n"
-           "  --screenshot FILE after the frames (--frames, default 60) write the window to a PNG file and stop\n"
-           "  --screenshot-when PATH  ... counting the frames (default 1) from when that object is first active\n"
-           "  --scene NAME      start from this scene of the build list instead of the first\n"
-           "  --activity K      save K (0 to 9) as the current activity before starting";
-}
-
-bool WindowedRun::readOption(int argc, char** argv, int& i) {
-    const std::string_view a = argv[i];
-    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-    if (a == "--window") {
-        mode = Mode::Window;
-    } else if (a == "--headless") {
-        mode = Mode::Headless;
-    } else if (a == "--no-vsync") {
-        vsync = false;
-    } else if (a == "--screenshot") {
-        const char* v = value();
-        bad = bad || !v || !*v;
-        if (v) {
-            screenshot = v;
-        }
-    } else if (a == "--screenshot-when") {
-        const char* v = value();
-        bad = bad || !v || !*v;
-        if (v) {
-            screenshotWhen = v;
-        }
-    } else if (a == "--scene") {
-        const char* v = value();
-        bad = bad || !v || !*v;
-        if (v) {
-            scene = v;
-        }
-    } else if (a == "--activity") {
-        // The game indexes its tables with the saved activity: only its own range is taken.
-        const auto k = number(value());
-        bad = bad || !k || *k < 0 || *k > 9;
-        activity = k;
-    } else {
-        return false;
-    }
-    // A screenshot is taken from a window.
-    bad = bad || (screenshot && mode == Mode::Headless);
-    return true;
-}
-
-bool WindowedRun::consistent() const {
-    if (screenshotWhen && !screenshot) {
-        Log::error("--screenshot-when needs --screenshot FILE");
-        return false;
-    }
-    return true;
+void WindowedRun::addOptions(CLI::App& app) {
+    const auto notEmpty = CLI::Validator(
+        [](const std::string& v) { return v.empty() ? std::string("an empty value") : std::string(); }, "");
+    auto* window = app.add_flag_callback(
+        "--window", [this] { mode = Mode::Window; },
+        "open a window (the default when $DISPLAY or $WAYLAND_DISPLAY is set)");
+    auto* headless = app.add_flag_callback(
+        "--headless", [this] { mode = Mode::Headless; }, "run without a window");
+    window->excludes(headless);
+    app.add_flag_callback(
+        "--no-vsync", [this] { vsync = false; }, "do not wait for the display's refresh (to measure)");
+    auto* shot = app.add_option_function<std::string>(
+                        "--screenshot", [this](const std::string& v) { screenshot = v; },
+                        "after the frames (--frames, default 60) write the window to a PNG file and stop")
+                     ->type_name("FILE")
+                     ->check(notEmpty)
+                     ->excludes(headless);
+    app.add_option_function<std::string>(
+           "--screenshot-when", [this](const std::string& v) { screenshotWhen = v; },
+           "... counting the frames (default 1) from when the object at PATH is first active")
+        ->type_name("PATH")
+        ->check(notEmpty)
+        ->needs(shot);
+    app.add_option_function<std::string>(
+           "--scene", [this](const std::string& v) { scene = v; }, "start from this scene of the build list")
+        ->type_name("NAME")
+        ->check(notEmpty);
+    // The game indexes its tables with the saved activity: only its own range is taken.
+    app.add_option_function<int>(
+           "--activity", [this](int k) { activity = k; }, "save K (0 to 9) as the current activity before starting")
+        ->type_name("K")
+        ->check(CLI::Range(0, 9));
 }
 
 bool WindowedRun::prepare(Engine& engine, const std::string& defaultScene, std::string& firstScene) const {

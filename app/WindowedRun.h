@@ -5,6 +5,10 @@
 #include <optional>
 #include <string>
 
+namespace CLI {
+class App;
+}
+
 namespace errands {
 
 class Engine;
@@ -27,23 +31,19 @@ struct WindowedRun {
     std::optional<std::string> scene;
     // Saved as the current activity before the first scene loads.
     std::optional<int> activity;
-    // An option of these was given with a missing or wrong value.
-    bool bad = false;
 
     // Plays in the player's place (the autoplay): loads the first scene, then asks for each frame to be run, until
     // `frame` returns false. Returns the exit code.
     using Frame = std::function<bool(float dt)>;
     using Driver = std::function<int(const Frame& frame)>;
 
-    static const char* usage();
-    // Takes argv[i] if it is one of these options (moving i past its value); false if it is none of them.
-    bool readOption(int argc, char** argv, int& i);
+    // --window, --headless, --no-vsync, --screenshot FILE, --screenshot-when PATH, --scene NAME, --activity K
+    // (options that only work together, or never, are refused as the command line is read).
+    void addOptions(CLI::App& app);
     // Repairs the saved progress (PlayerPrefsManager::RepairProgress), then saves the activity asked for and
     // chooses the first scene (`defaultScene` unless one was asked for). False, logged, when the scene asked for is
     // not in the build list.
     bool prepare(Engine& engine, const std::string& defaultScene, std::string& firstScene) const;
-    // False, logged, when options that only work together were given apart.
-    bool consistent() const;
     // In a window, when one is wanted and opens: loads the first scene (or lets `driver` play from it) and runs
     // frames until the player quits or `frames` are done, then writes the screenshot. Returns the exit code (1, the
     // reason logged, when no window opens); nullopt only for Mode::Headless.

@@ -1,6 +1,7 @@
 // The game executable: runs the game in a window, or headless with the autoplay player playing it; also checks the
 // build's scenes (--check-scenes).
 #include "app/Autoplay.h"
+#include "app/CommandLine.h"
 #include "app/SceneCheck.h"
 #include "app/WindowedRun.h"
 #include "flow/GameTypes.h"
@@ -9,6 +10,8 @@
 #include "platform/core/LogOutput.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/Window.h"
+
+#include <CLI/CLI.hpp>
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,97 +33,35 @@ struct Options {
     bool verbose = false;
 };
 
-void usage() {
-    std::puts(
-        "usage: errands [--prefs FILE] [--assets DIR] [--frames N] [window options]\n"
-        "  --prefs FILE   where progress is saved (default: $XDG_DATA_HOME/family-errands/prefs.sqlite; the autoplay\n"
-        "                 plays on a store of its own unless --prefs names one)\n"
-        "  --assets DIR   the game's assets folder (default: the build's assets)\n"
-        "  --frames N     frames to run with --headless at 60 per second (default 300)\n"
-        "  --autoplay     play from the saved activity to the end as a player would (headless unless --window or\n"
-        "                 --screenshot asks for a window)\n"
-        "  --autoplay-skip K   ... skipping activity K (repeatable)\n"
-        "  --autoplay-fail K   ... first letting timed activity K run out, then restarting it (repeatable)\n"
-        "  --autoplay-last K   ... stopping after activity K\n"
-        "  --sloppy       ... as a careless player: heads for the markers it sees, stops anywhere near them,\n"
-        "                 taps the keys late and a little off (--seed N draws the carelessness, default 1)\n"
-        "  --check-scenes load, look over and start every scene of the build; exit 1 on any problem\n"
-        "  --verbose      debug lines on the console too (they always go to the log file,\n"
-        "                 $XDG_STATE_HOME/family-errands/errands.log or ~/.local/state/family-errands/errands.log)");
-    std::puts(errands::WindowedRun::usage());
-}
-
-std::optional<Options> parse(int argc, char** argv) {
-    Options o;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view a = argv[i];
-        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-        if (a == "--help" || a == "-h") {
-            usage();
-            std::exit(0);
-        } else if (a == "--prefs") {
-            const char* v = value();
-            if (!v) {
-                return std::nullopt;
-            }
-            o.prefs = v;
-        } else if (a == "--assets") {
-            const char* v = value();
-            if (!v) {
-                return std::nullopt;
-            }
-            o.assets = v;
-        } else if (a == "--frames") {
-            const char* v = value();
-            if (!v || std::atoi(v) <= 0) {
-                return std::nullopt;
-            }
-            o.frames = std::atoi(v);
-            o.run.frames = o.frames;
-        } else if (a == "--autoplay") {
-            o.autoplay = true;
-        } else if (a == "--autoplay-skip" || a == "--autoplay-fail" || a == "--autoplay-last") {
-            const char* v = value();
-            char* end = nullptr;
-            const long k = v ? std::strtol(v, &end, 10) : -1;
-            if (!v || *end != '\0' || k < 0 || k > 9) {
-                return std::nullopt;
-            }
-            o.autoplay = true;
-            if (a == "--autoplay-skip") {
-                o.plan.skip.insert(static_cast<int>(k));
-            } else if (a == "--autoplay-fail") {
-                o.plan.failFirst.insert(static_cast<int>(k));
-            } else {
-                o.plan.stopAfter = static_cast<int>(k);
-            }
-        } else if (a == "--sloppy") {
-            o.autoplay = true;
-            o.plan.sloppy = true;
-        } else if (a == "--seed") {
-            const char* v = value();
-            char* end = nullptr;
-            const unsigned long seed = v ? std::strtoul(v, &end, 10) : 0;
-            if (!v || *end != '\0') {
-                return std::nullopt;
-            }
-            o.plan.seed = static_cast<unsigned>(seed);
-        } else if (a == "--check-scenes") {
-            o.checkScenes = true;
-        } else if (a == "--verbose") {
-            o.verbose = true;
-        } else if (o.run.readOption(argc, argv, i)) {
-            if (o.run.bad) {
-                return std::nullopt;
-            }
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (!o.run.consistent()) {
-        return std::nullopt;
-    }
-    return o;
+// Reads the command line into `o`; nullopt to go on, else the exit code to end with.
+std::optional<int> parse(int argc, char** argv, Options& o) {
+    using namespace errands;
+    CommandLine line("errands");
+    auto& app = line.app();
+    app.footer("Progress is saved in $XDG_DATA_HOME/family-errands/prefs.sqlite (else ~/.local/share/...); the log "
+               "is $XDG_STATE_HOME/family-errands/errands.log (else ~/.local/state/...). See man errands.");
+    app.add_option_function<std::string>(
+           "--prefs", [&o](const std::string& v) { o.prefs = v; },
+           "where progress is saved (the autoplay plays on a store of its own unless this names one)")
+        ->type_name("FILE");
+    app.add_option_function<std::string>(
+           "--assets", [&o](const std::string& v) { o.assets = v; }, "the game's assets folder")
+        ->type_name("DIR");
+    app.add_option_function<int>(
+           "--frames",
+           [&o](int n) {
+               o.frames = n;
+               o.run.frames = n;
+           },
+           "frames to run with --headless at 60 per second (default 300), or in a window")
+        ->type_name("N")
+        ->check(CLI::Range(1, 100000000));
+    line.addAutoplay(o.autoplay, o.plan);
+    app.add_flag("--check-scenes", o.checkScenes,
+                 "load, look over and start every scene of the build; exit 1 on any problem");
+    app.add_flag("--verbose", o.verbose, "debug lines on the console too (they always go to the log file)");
+    o.run.addOptions(app);
+    return line.parse(argc, argv);
 }
 
 // Plays the game with the autoplay player of assets/autoplay.json, headless or through `frame` (a window's);
@@ -146,10 +87,9 @@ int autoplay(errands::Engine& engine, const errands::AutoplayPlan& plan, const s
 
 int main(int argc, char** argv) {
     using namespace errands;
-    auto options = parse(argc, argv);
-    if (!options) {
-        usage();
-        return 2;
+    auto options = std::make_optional<Options>();
+    if (const auto code = parse(argc, argv, *options)) {
+        return *code;
     }
     // The console keeps to warnings, errors and the game's own progress lines; the file has everything.
     LogOutput::setVerbose(options->verbose);

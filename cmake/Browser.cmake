@@ -22,6 +22,10 @@ errands_web_library(nlohmann_json::nlohmann_json INCLUDES ${_web}/include)
 errands_web_library(SDL2::SDL2 INCLUDES ${_web}/include/SDL2 LIBS libSDL2.a)
 errands_web_library(PkgConfig::IMGUI INCLUDES ${_web}/include/imgui LIBS libimgui.a)
 errands_web_library(PkgConfig::STB INCLUDES ${_web}/include/stb LIBS libstb.a)
+# CLI11 is headers only and Debian's work as they are; copied so that no other system header comes in with them.
+file(COPY /usr/include/CLI DESTINATION ${CMAKE_BINARY_DIR}/cli11/include)
+add_library(CLI11::CLI11 INTERFACE IMPORTED GLOBAL)
+target_include_directories(CLI11::CLI11 SYSTEM INTERFACE ${CMAKE_BINARY_DIR}/cli11/include)
 # WebGL 2 comes with the linker's own GL library; threads are not used in the page.
 add_library(OpenGL::GL INTERFACE IMPORTED GLOBAL)
 add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)

@@ -79,5 +79,59 @@ TEST_F(CommandLine, HeadlessRunsTheGameUnplayed) {
     EXPECT_EQ(r.out.find("activity"), std::string::npos) << r.out;
 }
 
+TEST_F(CommandLine, VersionAndHelpPrintToStdoutAndExitZero) {
+    auto r = game({"--version"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "errands (Family Errands) " ERRANDS_VERSION "\n");
+    EXPECT_EQ(r.err, "");
+    r = game({"--help"});
+    EXPECT_EQ(r.code, 0);
+    for (const char* option : {"--version", "--prefs", "--autoplay-last", "--screenshot-when", "--activity"}) {
+        EXPECT_NE(r.out.find(option), std::string::npos) << option << " is not in the help:\n" << r.out;
+    }
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(CommandLine, ABadOptionOrValueGivesOneLineNamingItAndExitTwo) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* named;
+    };
+    const std::vector<Case> cases = {
+        {{"--no-such-option"}, "--no-such-option"},
+        {{"stray"}, "stray"},
+        {{"--frames", "abc"}, "--frames"},
+        {{"--frames", "0"}, "--frames"},
+        {{"--frames"}, "--frames"},
+        {{"--activity", "10"}, "--activity"},
+        {{"--autoplay-last", "-1"}, "--autoplay-last"},
+        {{"--autoplay-skip", "x"}, "--autoplay-skip"},
+        {{"--seed", "many"}, "--seed"},
+        {{"--headless", "--window"}, "--window"},
+        {{"--headless", "--screenshot", "shot.png"}, "--headless"},
+        {{"--screenshot-when", "Canvas"}, "--screenshot"},
+        {{"--scene", ""}, "--scene"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const auto r = game(c.args);
+        EXPECT_EQ(r.code, 2);
+        ASSERT_EQ(r.errLines().size(), 1u) << r.err;
+        EXPECT_EQ(r.err.rfind("errands: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("errands --help"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(filesUnder(dataDir()).empty());
+    }
+}
+
+TEST_F(CommandLine, RepeatedAutoplayOptionsAddUp) {
+    const auto r = game({"--autoplay-skip", "0", "--autoplay-skip", "1", "--autoplay-last", "1"});
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("activity 0 (Breakfast): skipped after"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("activity 1 (Out the door): skipped after"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("activity 2 ("), std::string::npos) << r.out;
+}
+
 } // namespace
 } // namespace errands::testing

@@ -13,8 +13,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include <sys/utsname.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <random>
 #include <string>
@@ -64,6 +68,23 @@ std::optional<int> parse(int argc, char** argv, Options& o) {
     return line.parse(argc, argv);
 }
 
+// "Debian GNU/Linux 12 (bookworm), Linux 6.1.0-18-amd64 x86_64".
+std::string systemName() {
+    std::string name;
+    std::ifstream release("/etc/os-release");
+    for (std::string line; std::getline(release, line);) {
+        if (line.rfind("PRETTY_NAME=", 0) == 0) {
+            name = line.substr(12);
+            name.erase(std::remove(name.begin(), name.end(), '"'), name.end());
+        }
+    }
+    utsname u{};
+    if (::uname(&u) == 0) {
+        name += (name.empty() ? "" : ", ") + std::string(u.sysname) + " " + u.release + " " + u.machine;
+    }
+    return name.empty() ? "an unknown system" : name;
+}
+
 // Plays the game with the autoplay player of assets/autoplay.json, headless or through `frame` (a window's);
 // its lines go to stdout.
 int autoplay(errands::Engine& engine, const errands::AutoplayPlan& plan, const std::string& first,
@@ -91,11 +112,6 @@ int main(int argc, char** argv) {
     if (const auto code = parse(argc, argv, *options)) {
         return *code;
     }
-    // The console keeps to warnings, errors and the game's own progress lines; the file has everything.
-    LogOutput::setVerbose(options->verbose);
-    if (const auto file = LogOutput::defaultFile(); !file.empty()) {
-        LogOutput::openFile(file);
-    }
     // The autoplay plays in a window when one is asked for (to be watched, or for a screenshot), else headless.
     const bool shown = options->run.mode == WindowedRun::Mode::Window || options->run.screenshot;
     // Without a display the game never plays itself in the player's place: it says how to run it instead.
@@ -105,6 +121,18 @@ int main(int argc, char** argv) {
                              "unset); --headless runs it without a window, --autoplay lets the autoplay player "
                              "play a game of its own\n");
         return 1;
+    }
+    // The console keeps to warnings, errors and the game's own progress lines; the file has everything.
+    LogOutput::setVerbose(options->verbose);
+    const auto logFile = LogOutput::defaultFile();
+    if (!logFile.empty()) {
+        LogOutput::openFile(logFile);
+    }
+    // Each run's lines start with what a bug report needs (the window adds its GL renderer when it opens).
+    Log::info(CommandLine::versionLine("errands") + ", " + ERRANDS_BUILD_TYPE + " build, on " + systemName());
+    if (!options->checkScenes) {
+        std::fprintf(stderr, "Family Errands %s%s\n", ERRANDS_VERSION,
+                     logFile.empty() ? "" : ("; its log: " + logFile.string()).c_str());
     }
     EngineConfig config;
     // Each run of the game draws its own random numbers; tests seed the engine themselves.

@@ -97,11 +97,22 @@ std::string withThousands(unsigned long long n) {
 std::string inQuotes(std::string_view value) {
     std::size_t cut = 0;
     const std::size_t characters = characterCount(value, cut, kQuotedCharacters);
+    // Appended piece by piece: `"\"" + std::string(...)` makes g++ 12's -Wrestrict warn about its own inlined copy.
+    std::string out;
+    out.reserve(std::min(value.size(), cut) + 64);
+    out += '"';
     if (characters <= kQuotedCharacters) {
-        return "\"" + std::string(value) + "\"";
+        out.append(value);
+        out += '"';
+        return out;
     }
-    return "\"" + std::string(value.substr(0, cut)) + "\"... (cut at " + std::to_string(kQuotedCharacters) + " of " +
-           withThousands(characters) + " characters)";
+    out.append(value.substr(0, cut));
+    out += "\"... (cut at ";
+    out += std::to_string(kQuotedCharacters);
+    out += " of ";
+    out += withThousands(characters);
+    out += " characters)";
+    return out;
 }
 
 std::string Log::oneLine(std::string_view text) {

@@ -1,7 +1,9 @@
 #include "platform/core/LogOutput.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -51,10 +53,14 @@ struct Output {
         if (console) {
             std::fprintf(stderr, "[%s] %.*s\n", name, static_cast<int>(text.size()), text.data());
         }
-        const std::size_t size = text.size() + std::char_traits<char>::length(name) + 4;
+        if (!file) {
+            return;
+        }
+        const std::string stamp = LogOutput::timestamp(std::chrono::system_clock::now());
+        const std::size_t size = stamp.size() + text.size() + std::char_traits<char>::length(name) + 5;
         rotateIfDue(size);
         if (file) {
-            std::fprintf(file, "[%s] %.*s\n", name, static_cast<int>(text.size()), text.data());
+            std::fprintf(file, "%s [%s] %.*s\n", stamp.c_str(), name, static_cast<int>(text.size()), text.data());
             bytes += size;
         }
     }
@@ -129,9 +135,23 @@ void LogOutput::closeFile() {
     }
 }
 
+std::string LogOutput::timestamp(std::chrono::system_clock::time_point when) {
+    const auto since = when.time_since_epoch();
+    const std::time_t seconds = std::chrono::duration_cast<std::chrono::seconds>(since).count();
+    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(since).count() % 1000;
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
+                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis));
+    return text;
+}
+
 std::filesystem::path LogOutput::defaultFile() {
     std::filesystem::path base;
-    if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state) {
+    // A relative XDG folder is to be ignored (it would put the log in whatever folder the game was started from).
+    if (const char* state = std::getenv("XDG_STATE_HOME");
+        state && *state && std::filesystem::path(state).is_absolute()) {
         base = state;
     } else if (const char* home = std::getenv("HOME"); home && *home) {
         base = std::filesystem::path(home) / ".local" / "state";

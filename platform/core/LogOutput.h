@@ -2,13 +2,16 @@
 
 #include "platform/core/Log.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace errands {
 
-// Where the log's lines go. Every line goes to the log file (when one is open); warnings and errors also go to
+// Where the log's lines go. Every line goes to the log file (when one is open), after its time (UTC, to the
+// millisecond: "2027-01-04T03:40:12.345Z [log] ..."); warnings and errors also go to
 // the console (stderr), and debug lines (Log::info) too when verbose. A line equal to the previous one is
 // counted, not written again: "... repeated 2,400 times" follows when a different line comes, or at flush().
 // (Log::Capture sees every line, repeated or not.)
@@ -20,9 +23,11 @@ public:
     // the two together stay under twice that. False, with a warning, when it cannot be opened.
     static bool openFile(const std::filesystem::path& file, std::uintmax_t rotateBytes = 5u << 20);
     static void closeFile();
-    // $XDG_STATE_HOME/family-errands/errands.log, else ~/.local/state/family-errands/errands.log; empty when
-    // neither variable is set.
+    // $XDG_STATE_HOME/family-errands/errands.log (when that is an absolute path), else
+    // ~/.local/state/family-errands/errands.log; empty when neither is known.
     static std::filesystem::path defaultFile();
+    // The time as the file's lines start: "2027-01-04T03:40:12.345Z".
+    static std::string timestamp(std::chrono::system_clock::time_point when);
     // Writes the count of a pending run of repeated lines and flushes the file.
     static void flush();
 

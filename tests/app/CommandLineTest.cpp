@@ -54,8 +54,9 @@ TEST_F(CommandLine, ADisplayThatDoesNotAnswerEndsTheRunInsteadOfPlayingHeadless)
     EXPECT_NE(r.code, 0) << r.err;
     EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
     EXPECT_EQ(r.out.find("activity"), std::string::npos) << r.out;
-    // The reason and what to do instead; none of the lines SDL's fallbacks printed on each try.
-    EXPECT_LE(r.errLines().size(), 2u) << r.err;
+    // The game's first line, the reason and what to do instead; none of the lines SDL's fallbacks printed on
+    // each try.
+    EXPECT_LE(r.errLines().size(), 3u) << r.err;
 }
 
 TEST_F(CommandLine, TheAutoplayWritesTheRealStoreOnlyWhenPrefsNamesIt) {
@@ -77,6 +78,23 @@ TEST_F(CommandLine, HeadlessRunsTheGameUnplayed) {
     const auto r = game({"--headless", "--frames", "30", "--prefs", store.string()});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out.find("activity"), std::string::npos) << r.out;
+}
+
+TEST_F(CommandLine, ARunStartsWithTheVersionOnTheConsoleAndWhatABugReportNeedsInTheLog) {
+    // A relative XDG folder is ignored: nothing lands in the folder the game was started from (here: home).
+    const auto r = game({"--autoplay", "--autoplay-last", "0"}, {"XDG_STATE_HOME=state", "XDG_DATA_HOME=data"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_FALSE(fs::exists(home() / "state"));
+    EXPECT_FALSE(fs::exists(home() / "data"));
+    const fs::path log = home() / ".local" / "state" / "family-errands" / "errands.log";
+    const auto lines = r.errLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "Family Errands " ERRANDS_VERSION "; its log: " + log.string());
+    const std::string first = fileText(log).substr(0, fileText(log).find('\n'));
+    for (const std::string part : {"errands (Family Errands) " ERRANDS_VERSION, ERRANDS_BUILD_TYPE " build", "Linux"}) {
+        EXPECT_NE(first.find(part), std::string::npos) << part << " is not in: " << first;
+    }
+    EXPECT_EQ(first.find("Z [log] "), 23u) << first;
 }
 
 TEST_F(CommandLine, VersionAndHelpPrintToStdoutAndExitZero) {

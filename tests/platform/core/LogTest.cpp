@@ -7,9 +7,11 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -96,11 +98,14 @@ protected:
         LogOutput::setVerbose(false);
         std::filesystem::remove_all(folder_);
     }
+    // The file's lines without their timestamps (each line must start with one).
     static std::vector<std::string> linesOf(const std::filesystem::path& file) {
         std::ifstream in(file);
         std::vector<std::string> out;
+        const std::regex stamp(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z )");
         for (std::string line; std::getline(in, line);) {
-            out.push_back(line);
+            EXPECT_TRUE(std::regex_search(line, stamp)) << "no timestamp: " << line;
+            out.push_back(std::regex_replace(line, stamp, ""));
         }
         return out;
     }
@@ -166,13 +171,37 @@ TEST_F(LogFileTest, theFileIsRotatedSoItStaysUnderItsLimit) {
     EXPECT_LE(std::filesystem::file_size(file_), 1000u);
 }
 
+TEST_F(LogFileTest, eachFileLineStartsWithItsTimeInUtc) {
+    using namespace std::chrono;
+    // 2026-12-28 03:40:12.345 UTC
+    const system_clock::time_point when{milliseconds(1798429212345LL)};
+    EXPECT_EQ(LogOutput::timestamp(when), "2026-12-28T03:40:12.345Z");
+    ASSERT_TRUE(LogOutput::openFile(file_));
+    const auto before = LogOutput::timestamp(system_clock::now());
+    Log::info("stamped");
+    LogOutput::flush();
+    const auto after = LogOutput::timestamp(system_clock::now());
+    std::ifstream in(file_);
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    const std::string stamp = line.substr(0, before.size());
+    EXPECT_LE(before, stamp);
+    EXPECT_LE(stamp, after);
+    EXPECT_EQ(line.substr(before.size()), " [log] stamped");
+}
+
 TEST_F(LogFileTest, theDefaultFileIsInTheUsersStateFolder) {
     const char* state = std::getenv("XDG_STATE_HOME");
     const std::string savedState = state ? state : "";
     ::setenv("XDG_STATE_HOME", "/somewhere/state", 1);
     EXPECT_EQ(LogOutput::defaultFile(), std::filesystem::path("/somewhere/state/family-errands/errands.log"));
-    ::unsetenv("XDG_STATE_HOME");
     const char* home = std::getenv("HOME");
+    // A relative folder is ignored: the log would land in whatever folder the game was started from.
+    ::setenv("XDG_STATE_HOME", "state", 1);
+    if (home && *home) {
+        EXPECT_EQ(LogOutput::defaultFile(), std::filesystem::path(home) / ".local/state/family-errands/errands.log");
+    }
+    ::unsetenv("XDG_STATE_HOME");
     if (home && *home) {
         EXPECT_EQ(LogOutput::defaultFile(), std::filesystem::path(home) / ".local/state/family-errands/errands.log");
     }

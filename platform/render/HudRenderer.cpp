@@ -8,6 +8,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/VehicleInput.h"
+#include "platform/render/HudText.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/ui/ModalPanel.h"
 
@@ -38,76 +39,13 @@ float luminance(Color c) {
     return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
 }
 
-bool emptyRect(const UiRect& r) {
-    return r.width <= 0 || r.height <= 0;
-}
-
-// Text centred in a box: as tall as `share` of the box allows, smaller to fit its width, wrapped when that would
-// make it too small to read.
-// `sizedFor` (when not empty) is the text the size is chosen for; `text` is what is drawn in that size.
-void boxText(ImDrawList* list, const std::string& text, float x, float y, float w, float h, float share, ImU32 color,
-             bool shadow, const std::string& sizedFor = {}) {
-    if (text.empty() || w <= 1 || h <= 1) {
-        return;
-    }
-    ImFont* font = ImGui::GetFont();
-    const float room = w * 0.94f;
-    const std::string& measured = sizedFor.empty() ? text : sizedFor;
-    float size = h * share;
-    ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0, measured.c_str());
-    float wrap = 0;
-    if (extent.x > room) {
-        const float fitted = size * room / extent.x;
-        if (fitted >= h * 0.3f || measured.find(' ') == std::string::npos) {
-            size = fitted;
-        } else {
-            size = std::max(fitted, h * 0.3f);
-            wrap = room;
-        }
-    }
-    if (!sizedFor.empty() || wrap > 0) {
-        // Wrapped (or laid out for a longer text) from the top, so a line being typed does not move.
-        // The whole text's block decides where it starts; what is typed so far fills it from there.
-        const ImVec2 full = font->CalcTextSizeA(size, FLT_MAX, wrap, measured.c_str());
-        const ImVec2 at(std::floor(x + (w - full.x) / 2), std::floor(y + (h - full.y) / 2));
-        if (shadow) {
-            const float d = std::max(1.0f, size / 22);
-            list->AddText(font, size, ImVec2(at.x + d, at.y + d), IM_COL32(0, 0, 0, (color >> IM_COL32_A_SHIFT) / 2),
-                          text.c_str(), nullptr, wrap);
-        }
-        list->AddText(font, size, at, color, text.c_str(), nullptr, wrap);
-        return;
-    }
-    extent = font->CalcTextSizeA(size, FLT_MAX, 0, text.c_str());
-    const ImVec2 at(std::floor(x + (w - extent.x) / 2), std::floor(y + (h - extent.y) / 2));
-    if (shadow) {
-        const float d = std::max(1.0f, size / 22);
-        list->AddText(font, size, ImVec2(at.x + d, at.y + d), IM_COL32(0, 0, 0, (color >> IM_COL32_A_SHIFT) / 2),
-                      text.c_str(), nullptr, wrap);
-    }
-    list->AddText(font, size, at, color, text.c_str(), nullptr, wrap);
-}
-
-// Text of several lines (and wrapped at the box's width) drawn from the box's top left, centred as a block.
-void fitText(ImDrawList* list, const std::string& text, float x, float y, float w, float h, ImU32 color) {
-    const float size = HudRenderer::fittedTextSize(text, w, h);
-    ImFont* font = ImGui::GetFont();
-    const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, w, text.c_str());
-    const ImVec2 at(std::floor(x + (w - extent.x) / 2), std::floor(y + (h - extent.y) / 2));
-    list->AddText(font, size, at, color, text.c_str(), nullptr, w);
-}
-
 // A line being typed: what the label shows is the start of the text it is sized for.
 bool typing(const TextLabel& label) {
     return label.text.size() < label.sizedFor.size() && label.sizedFor.compare(0, label.text.size(), label.text) == 0;
 }
 
-struct ShownOverlay {
-    std::string text;
-    std::function<void()> close;
-};
-
-template <class Network> std::optional<ShownOverlay> adOf(Engine& engine, const char* networkTitle) {
+// The ad a network shows now, as the text of its card and what closes it.
+template <class Network, class Shown> std::optional<Shown> adOf(Engine& engine, const char* networkTitle) {
     Network* network = engine.system<Network>();
     if (!network || !network->shownAd()) {
         return std::nullopt;
@@ -119,44 +57,19 @@ template <class Network> std::optional<ShownOverlay> adOf(Engine& engine, const 
     char line[256];
     std::snprintf(line, sizeof line, "%s %s from the %s ad network\nIt ends by itself in %.0f s", vowel ? "An" : "A",
                   ad.kind.c_str(), networkTitle, std::ceil(left));
-    return ShownOverlay{std::string("Advertisement\n") + line, [&engine] {
-                            if (Network* n = engine.system<Network>(); n && n->shownAd()) {
-                                n->closeShownAd();
-                            }
-                        }};
+    return Shown{std::string("Advertisement\n") + line, [&engine] {
+                     if (Network* n = engine.system<Network>(); n && n->shownAd()) {
+                         n->closeShownAd();
+                     }
+                 }};
 }
 
 } // namespace
 
-HudRenderer::HudRenderer(Engine& engine) : engine_(engine) {}
-
-HudRenderer::Item HudRenderer::onCanvas(float x, float y, float width, float height) const {
-    Item item{ItemKind::Image};
-    item.x = canvas_.x + x * canvas_.width;
-    item.y = canvas_.y + y * canvas_.height;
-    item.width = width * canvas_.width;
-    item.height = height * canvas_.height;
-    return item;
-}
-
-HudRenderer::Item HudRenderer::overlayClose() const {
-    Item close = onCanvas(0.43f, 0.72f, 0.14f, 0.08f);
-    close.kind = ItemKind::Button;
-    close.catchesPointer = true;
-    return close;
-}
+HudRenderer::HudRenderer(Engine& engine) : engine_(engine), layout_(engine) {}
 
 float HudRenderer::fittedTextSize(const std::string& text, float width, float height) {
-    ImFont* font = ImGui::GetFont();
-    float size = std::clamp(height * 0.16f, 8.0f, 40.0f);
-    while (size > 6) {
-        const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, width, text.c_str());
-        if (extent.x <= width && extent.y <= height) {
-            break;
-        }
-        size *= 0.92f;
-    }
-    return size;
+    return HudText::fittedSize(text, width, height);
 }
 
 void HudRenderer::setOverlay(std::string text, std::function<void()> onClose) {
@@ -165,15 +78,6 @@ void HudRenderer::setOverlay(std::string text, std::function<void()> onClose) {
 
 void HudRenderer::clearOverlay() {
     overlay_ = {};
-}
-
-bool HudRenderer::catchesPointerAt(float x, float y) const {
-    // An open panel keeps the pointer off the world wherever it is.
-    if (modalOpen_) {
-        return true;
-    }
-    return std::any_of(items_.begin(), items_.end(),
-                       [x, y](const Item& item) { return item.catchesPointer && item.contains(x, y); });
 }
 
 void HudRenderer::applyActions() {
@@ -186,118 +90,6 @@ void HudRenderer::applyActions() {
             Log::error(std::string("hud: ") + e.what());
         }
     }
-}
-
-HudRenderer::Item HudRenderer::place(ItemKind kind, const Component& element, const UiRect& rect, const Group& group,
-                                     bool catches) {
-    Item item{kind, &element};
-    if (!emptyRect(rect)) {
-        item.x = canvas_.x + rect.x * canvas_.width;
-        item.y = canvas_.y + rect.y * canvas_.height;
-        item.width = rect.width * canvas_.width;
-        item.height = rect.height * canvas_.height;
-    } else if (group.rect) {
-        item.x = canvas_.x + group.rect->x * canvas_.width;
-        item.y = canvas_.y + group.rect->y * canvas_.height;
-        item.width = group.rect->width * canvas_.width;
-        item.height = group.rect->height * canvas_.height;
-    } else {
-        // A column of slots down the middle, shifted a little for every seven.
-        const int slot = autoSlots_++;
-        const float x = 0.3f + 0.03f * static_cast<float>(slot / 7);
-        const float y = 0.2f + 0.1f * static_cast<float>(slot % 7);
-        item.x = canvas_.x + x * canvas_.width;
-        item.y = canvas_.y + y * canvas_.height;
-        item.width = 0.4f * canvas_.width;
-        item.height = 0.08f * canvas_.height;
-        item.autoPlaced = true;
-    }
-    item.alpha = group.alpha;
-    item.interactable = group.interactable;
-    item.catchesPointer = catches && group.blocks && group.alpha > 0.001f;
-    return item;
-}
-
-void HudRenderer::collect(const SceneObject& object, Group group, bool insideTop) {
-    if (!object.activeSelf()) {
-        return;
-    }
-    // An open panel that is not on top waits, unseen; while one that hides the rest is on top, only it is drawn.
-    if (const auto* panel = object.getComponent<ModalPanel>(); panel && panel->isActiveAndEnabled()) {
-        if (panel != top_) {
-            return;
-        }
-        insideTop = true;
-    }
-    const bool shown = insideTop || !top_ || !top_->hidesRest;
-    for (const FadeGroup* fade : object.getComponents<FadeGroup>()) {
-        if (fade->isActiveAndEnabled()) {
-            group.alpha *= std::clamp(fade->alpha, 0.0f, 1.0f);
-            group.interactable = group.interactable && fade->interactable;
-            group.blocks = group.blocks && fade->blocksRaycasts;
-        }
-    }
-    // Elements of one object without a rect share the first one's place; children inherit it.
-    std::optional<UiRect> objectRect;
-    auto add = [&](ItemKind kind, const Component& c, const UiRect& rect, bool catches) {
-        Group g = group;
-        if (objectRect) {
-            g.rect = &*objectRect;
-        }
-        Item item = place(kind, c, rect, g, catches && (insideTop || !top_));
-        if (shown) {
-            items_.push_back(item);
-        }
-        if (!objectRect) {
-            objectRect = UiRect{(item.x - canvas_.x) / canvas_.width, (item.y - canvas_.y) / canvas_.height,
-                                item.width / canvas_.width, item.height / canvas_.height};
-        }
-        return shown;
-    };
-    for (const auto& owned : object.components()) {
-        const Component* c = owned.get();
-        if (!c->isActiveAndEnabled()) {
-            continue;
-        }
-        if (const auto* image = dynamic_cast<const Image*>(c)) {
-            add(ItemKind::Image, *image, image->rect, image->color.a > 0.001f);
-        } else if (const auto* label = dynamic_cast<const TextLabel*>(c)) {
-            add(ItemKind::Label, *label, label->rect, false);
-        } else if (const auto* button = dynamic_cast<const Button*>(c)) {
-            if (add(ItemKind::Button, *button, button->rect, true)) {
-                items_.back().refusable = items_.back().interactable && !button->interactable;
-                items_.back().interactable = items_.back().interactable && button->interactable;
-            }
-        } else if (const auto* toggle = dynamic_cast<const Toggle*>(c)) {
-            add(ItemKind::Toggle, *toggle, toggle->rect, true);
-        } else if (const auto* field = dynamic_cast<const InputField*>(c)) {
-            add(ItemKind::InputField, *field, field->rect, true);
-        }
-    }
-    if (objectRect) {
-        group.rect = &*objectRect;
-    }
-    for (int i = 0; i < object.childCount(); ++i) {
-        collect(*object.child(i), group, insideTop);
-    }
-}
-
-void HudRenderer::trackSurvivors() {
-    // A scene change frees every root but those kept through loads: what outlived it was kept on purpose.
-    if (engine_.activeScene() != seenScene_) {
-        for (const auto& root : seenRoots_) {
-            if (root && !survivor(*root)) {
-                survivors_.push_back(root);
-            }
-        }
-        seenScene_ = engine_.activeScene();
-    }
-    std::erase_if(survivors_, [](const Ref<SceneObject>& r) { return !r || r->parent() != nullptr; });
-    seenRoots_.assign(engine_.roots().begin(), engine_.roots().end());
-}
-
-bool HudRenderer::survivor(const SceneObject& root) const {
-    return std::any_of(survivors_.begin(), survivors_.end(), [&root](const Ref<SceneObject>& r) { return r == &root; });
 }
 
 bool HudRenderer::joystickWanted() const {
@@ -333,46 +125,29 @@ bool HudRenderer::pressedAndReleasedOn(const void* identity, bool hovered) {
 }
 
 void HudRenderer::build(float width, float height, float frameSeconds) {
-    items_.clear();
-    autoSlots_ = 0;
     frameAverage_ = frameAverage_ <= 0 ? frameSeconds : frameAverage_ * 0.95f + frameSeconds * 0.05f;
-
-    // The canvas: as large as fits at its aspect, centred.
-    canvas_ = Item{ItemKind::Image};
-    canvas_.width = width;
-    canvas_.height = height;
-    if (canvasAspect_ > 0 && height > 0) {
-        if (width / height > canvasAspect_) {
-            canvas_.width = height * canvasAspect_;
-        } else {
-            canvas_.height = width / canvasAspect_;
-        }
+    layout_.begin(width, height, canvasAspect_);
+    layout_.addScene();
+    placeJoystick();
+    const std::optional<ShownOverlay> overlay = shownOverlay();
+    if (overlay) {
+        layout_.addOverlay(width, height);
     }
-    canvas_.x = (width - canvas_.width) / 2;
-    canvas_.y = (height - canvas_.height) / 2;
-
-    trackSurvivors();
-    top_ = ModalPanel::top(engine_);
-    modalOpen_ = top_ != nullptr;
-    for (const bool kept : {false, true}) {
-        for (const SceneObject* root : engine_.roots()) {
-            if (survivor(*root) == kept) {
-                collect(*root, Group{}, false);
-            }
-        }
+    // Who gets the pointer: the last element under it that catches it.
+    const ImGuiIO& io = ImGui::GetIO();
+    const bool pointerKnown = io.MousePos.x > -FLT_MAX / 2 && io.MousePos.y > -FLT_MAX / 2;
+    const int top = pointerKnown ? layout_.topAt(io.MousePos.x, io.MousePos.y) : -1;
+    pointerOverControl_ = top >= 0;
+    drawItems(width, height, top, overlay);
+    if (ImGui::IsMouseReleased(ImGuiMouseButton_Left)) {
+        pressed_ = nullptr;
     }
+}
 
-    const bool joystick = joystickWanted() && !modalOpen_;
-    if (joystick) {
-        const float radius = 0.11f * canvas_.height;
-        const float cx = canvas_.x + 0.12f * canvas_.width;
-        const float cy = canvas_.y + 0.76f * canvas_.height;
-        Item stick{ItemKind::Joystick};
-        stick.x = cx - radius;
-        stick.y = cy - radius;
-        stick.width = stick.height = 2 * radius;
-        stick.catchesPointer = true;
-        items_.push_back(stick);
+// The stick while something can be steered and no panel is open; once it goes, what it held is let go.
+void HudRenderer::placeJoystick() {
+    if (joystickWanted() && !layout_.modalOpen()) {
+        layout_.addJoystick();
     } else if (joystickHeld_) {
         joystickHeld_ = false;
         Input& input = engine_.ensureSystem<Input>();
@@ -380,47 +155,29 @@ void HudRenderer::build(float width, float height, float frameSeconds) {
             input.setAxis(axis, 0);
         }
     }
+}
 
-    std::optional<ShownOverlay> overlay;
+// The overlay set with setOverlay, else the ad a network shows.
+std::optional<HudRenderer::ShownOverlay> HudRenderer::shownOverlay() {
     if (overlay_.active) {
-        overlay = ShownOverlay{overlay_.text, [this] {
-                                   auto onClose = std::move(overlay_.onClose);
-                                   clearOverlay();
-                                   if (onClose) {
-                                       onClose();
-                                   }
-                               }};
-    } else if (auto ad = adOf<VideoAdNetwork>(engine_, "Video")) {
-        overlay = std::move(ad);
-    } else if (auto placement = adOf<PlacementAdNetwork>(engine_, "Placement")) {
-        overlay = std::move(placement);
-    } else if (auto mediation = adOf<MediationAdNetwork>(engine_, "Mediation")) {
-        overlay = std::move(mediation);
+        return ShownOverlay{overlay_.text, [this] {
+                                auto onClose = std::move(overlay_.onClose);
+                                clearOverlay();
+                                if (onClose) {
+                                    onClose();
+                                }
+                            }};
     }
-    if (overlay) {
-        Item cover{ItemKind::Overlay};
-        cover.width = width;
-        cover.height = height;
-        cover.catchesPointer = true;
-        items_.push_back(cover);
-        items_.push_back(overlayClose());
+    if (auto ad = adOf<VideoAdNetwork, ShownOverlay>(engine_, "Video")) {
+        return ad;
     }
+    if (auto placement = adOf<PlacementAdNetwork, ShownOverlay>(engine_, "Placement")) {
+        return placement;
+    }
+    return adOf<MediationAdNetwork, ShownOverlay>(engine_, "Mediation");
+}
 
-    // Who gets the pointer: the last element under it that catches it.
-    const ImGuiIO& io = ImGui::GetIO();
-    const bool pointerKnown = io.MousePos.x > -FLT_MAX / 2 && io.MousePos.y > -FLT_MAX / 2;
-    int top = -1;
-    if (pointerKnown) {
-        for (int i = static_cast<int>(items_.size()) - 1; i >= 0; --i) {
-            const Item& item = items_[static_cast<std::size_t>(i)];
-            if (item.catchesPointer && item.contains(io.MousePos.x, io.MousePos.y)) {
-                top = i;
-                break;
-            }
-        }
-    }
-    pointerOverControl_ = top >= 0;
-
+void HudRenderer::drawItems(float width, float height, int top, const std::optional<ShownOverlay>& overlay) {
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImVec2(width, height));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
@@ -429,37 +186,23 @@ void HudRenderer::build(float width, float height, float frameSeconds) {
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoMove |
                      ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
                      ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoFocusOnAppearing);
-    for (std::size_t i = 0; i < items_.size(); ++i) {
-        const Item& item = items_[i];
+    const auto& items = layout_.items();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const Item& item = items[i];
         const bool hovered = static_cast<int>(i) == top;
-        switch (item.kind) {
-        case ItemKind::Overlay: {
+        if (item.kind == ItemKind::Overlay) {
             drawOverlay();
-            const Item card = overlayCard();
-            ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(card.x, card.y),
-                                                      ImVec2(card.x + card.width, card.y + card.height),
-                                                      colorU32(kOverlayCard), card.height * 0.04f);
-            const Item text = overlayText();
-            fitText(ImGui::GetWindowDrawList(), overlay->text, text.x, text.y, text.width, text.height,
-                    IM_COL32(255, 255, 255, 255));
-            break;
-        }
-        case ItemKind::Joystick:
+            const Item text = layout_.overlayText();
+            HudText::block(ImGui::GetWindowDrawList(), overlay->text, text.x, text.y, text.width, text.height,
+                           IM_COL32(255, 255, 255, 255));
+        } else if (item.kind == ItemKind::Joystick) {
             drawJoystick();
-            break;
-        case ItemKind::Button:
-            if (!item.element) {
-                // The overlay's close control.
-                drawItem(item, hovered);
-                if (pressedAndReleasedOn(&overlay_, hovered)) {
-                    actions_.push_back(overlay->close);
-                }
-                break;
-            }
-            [[fallthrough]];
-        default:
+        } else {
             drawItem(item, hovered);
-            break;
+            // The overlay's close control.
+            if (item.kind == ItemKind::Button && !item.element && pressedAndReleasedOn(&overlay_, hovered)) {
+                actions_.push_back(overlay->close);
+            }
         }
     }
     if (showFrameTime_) {
@@ -467,10 +210,6 @@ void HudRenderer::build(float width, float height, float frameSeconds) {
     }
     ImGui::End();
     ImGui::PopStyleVar(2);
-
-    if (ImGui::IsMouseReleased(ImGuiMouseButton_Left)) {
-        pressed_ = nullptr;
-    }
 }
 
 void HudRenderer::drawItem(const Item& item, bool hovered) {
@@ -491,8 +230,8 @@ void HudRenderer::drawItem(const Item& item, bool hovered) {
     }
     case ItemKind::Label: {
         const auto& label = static_cast<const TextLabel&>(*item.element);
-        boxText(list, label.text, item.x, item.y, item.width, item.height, 0.6f, colorU32(label.color, item.alpha),
-                true, typing(label) ? label.sizedFor : std::string());
+        HudText::centred(list, label.text, item.x, item.y, item.width, item.height, 0.6f,
+                         colorU32(label.color, item.alpha), true, typing(label) ? label.sizedFor : std::string());
         break;
     }
     case ItemKind::Button:
@@ -501,7 +240,8 @@ void HudRenderer::drawItem(const Item& item, bool hovered) {
             const Color fill = down ? kButtonPressed : hovered ? kButtonHover : kButtonFill;
             list->AddRectFilled(ImVec2(item.x, item.y), ImVec2(item.x + item.width, item.y + item.height),
                                 colorU32(fill), item.height * 0.2f);
-            boxText(list, "Close", item.x, item.y, item.width, item.height, 0.45f, colorU32(kButtonText), false);
+            HudText::centred(list, "Close", item.x, item.y, item.width, item.height, 0.45f, colorU32(kButtonText),
+                             false);
             break;
         }
         drawButton(item, static_cast<const Button&>(*item.element), hovered);
@@ -539,10 +279,11 @@ void HudRenderer::drawButton(const Item& item, const Button& button, bool hovere
         childLabel = t && t->isActiveAndEnabled() && !t->text.empty();
     }
     if (childLabel) {
-        boxText(list, button.label, item.x, item.y + item.height * 0.58f, item.width, item.height * 0.4f, 0.6f,
-                colorU32(ink, item.alpha), false);
+        HudText::centred(list, button.label, item.x, item.y + item.height * 0.58f, item.width, item.height * 0.4f, 0.6f,
+                         colorU32(ink, item.alpha), false);
     } else {
-        boxText(list, button.label, item.x, item.y, item.width, item.height, 0.45f, colorU32(ink, item.alpha), false);
+        HudText::centred(list, button.label, item.x, item.y, item.width, item.height, 0.45f, colorU32(ink, item.alpha),
+                         false);
     }
     // A press on a greyed button is a click too: the button says why it refuses (onRefused).
     if ((live || item.refusable) && pressedAndReleasedOn(&button, hovered)) {
@@ -633,21 +374,13 @@ void HudRenderer::drawField(const Item& item, const InputField& field, bool cove
     }
 }
 
+// The dimmed display and the card.
 void HudRenderer::drawOverlay() {
-    const ImGuiIO& io = ImGui::GetIO();
-    ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(0, 0), io.DisplaySize, colorU32(kOverlayFill));
-}
-
-bool HudRenderer::joystickAt(float x, float y) const {
-    for (const auto& item : items_) {
-        if (item.kind == ItemKind::Joystick) {
-            const float r = item.width / 2;
-            const float dx = x - (item.x + r);
-            const float dy = y - (item.y + r);
-            return dx * dx + dy * dy <= r * r;
-        }
-    }
-    return false;
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    list->AddRectFilled(ImVec2(0, 0), ImGui::GetIO().DisplaySize, colorU32(kOverlayFill));
+    const Item card = layout_.overlayCard();
+    list->AddRectFilled(ImVec2(card.x, card.y), ImVec2(card.x + card.width, card.y + card.height),
+                        colorU32(kOverlayCard), card.height * 0.04f);
 }
 
 void HudRenderer::holdJoystick(float x, float y) {
@@ -665,8 +398,8 @@ void HudRenderer::releaseJoystick() {
 
 void HudRenderer::drawJoystick() {
     ImDrawList* list = ImGui::GetWindowDrawList();
-    const float radius = 0.11f * canvas_.height;
-    const ImVec2 centre(canvas_.x + 0.12f * canvas_.width, canvas_.y + 0.76f * canvas_.height);
+    const float radius = layout_.joystickRadius();
+    const ImVec2 centre(layout_.joystickX(), layout_.joystickY());
     const ImGuiIO& io = ImGui::GetIO();
     // A finger of its own, else the mouse (or the one finger SDL turns into the mouse).
     const bool finger = stickFinger_ || stickFingerLifted_;
@@ -715,38 +448,10 @@ void HudRenderer::drawFrameTime() {
     const float size = 16;
     const ImVec2 extent = ImGui::GetFont()->CalcTextSizeA(size, FLT_MAX, 0, text);
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    frameTimeBox_ = freeSpot(extent.x + 12, extent.y + 8, display.x, display.y);
+    frameTimeBox_ = layout_.freeSpot(extent.x + 12, extent.y + 8, display.x, display.y);
     const Item& box = frameTimeBox_;
     list->AddRectFilled(ImVec2(box.x, box.y), ImVec2(box.x + box.width, box.y + box.height), IM_COL32(0, 0, 0, 170), 4);
     list->AddText(ImGui::GetFont(), size, ImVec2(box.x + 6, box.y + 4), IM_COL32(160, 255, 160, 255), text);
-}
-
-HudRenderer::Item HudRenderer::freeSpot(float width, float height, float displayWidth, float displayHeight) const {
-    Item spot{ItemKind::Label};
-    spot.width = width;
-    spot.height = height;
-    auto free = [&](float x, float y) {
-        return std::none_of(items_.begin(), items_.end(), [&](const Item& item) {
-            return item.catchesPointer && item.kind != ItemKind::Overlay && x < item.x + item.width &&
-                   x + width > item.x && y < item.y + item.height && y + height > item.y;
-        });
-    };
-    // Along the top edge first, then the bottom one, then row by row.
-    std::vector<float> rows{4, displayHeight - height - 4};
-    for (float y = 4 + 8; y + height < displayHeight; y += 8) {
-        rows.push_back(y);
-    }
-    for (const float y : rows) {
-        for (float x = 4; x + width <= displayWidth - 4; x += 8) {
-            if (free(x, y)) {
-                spot.x = x;
-                spot.y = y;
-                return spot;
-            }
-        }
-    }
-    spot.x = spot.y = 4;
-    return spot;
 }
 
 } // namespace errands

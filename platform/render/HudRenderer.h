@@ -1,37 +1,25 @@
 #pragma once
 
 #include "platform/core/Math.h"
-#include "platform/core/Ref.h"
+#include "platform/render/HudLayout.h"
 #include "platform/ui/UiElements.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 namespace errands {
 
-class Component;
 class Engine;
-class ModalPanel;
 
-// Draws every live UI element of the world with Dear ImGui and turns the player's mouse and touch on them into
-// clicks, toggles and finished edits.
-//
-// Layout: element rects are 0..1 of a canvas (origin top-left) fitted into the window at the canvas aspect (16:9
-// landscape by default) and centred. An element without a rect takes its nearest ancestor element's rect, or else
-// the next free slot of a column in the middle of the canvas, so nothing stays invisible. Elements are drawn in
-// world order (parents before children, earlier siblings first), so later ones lie on top, except that the objects
-// kept through scene loads (the game's services and their panels: connectivity, ads) come after the loaded scene's.
-// A FadeGroup multiplies the alpha of its object and everything under it, and its interactable / blocksRaycasts
-// flags hold for the subtree.
+// Draws every live UI element of the world with Dear ImGui, as HudLayout lays them out, and turns the player's mouse
+// and touch on them into clicks, toggles and finished edits.
 //
 // Pointer: the topmost element under the pointer that catches it (a button, toggle, input field, or an image that
 // is not fully transparent) gets it; labels let it through. A button clicks when pressed and released on it.
 // What the player did is carried out by applyActions(), between frames, never while the HUD is being built.
-//
-// Open panels (ModalPanel): only the one on top is drawn with what lies inside it (the rest too unless it hides
-// the rest), and only it takes the pointer; while one is open the pointer never reaches the world.
 //
 // On top of the scene's elements: the shown ad (or the overlay set with setOverlay) on a card with its close
 // control inside, the touch joystick (not while a panel is open), and the frame-time display, which goes where it
@@ -40,20 +28,9 @@ class ModalPanel;
 // build() runs inside an ImGui frame (between ImGui::NewFrame and ImGui::Render) on a context the caller owns.
 class HudRenderer {
 public:
-    enum class ItemKind { Image, Label, Button, Toggle, InputField, Overlay, Joystick };
-
+    using ItemKind = HudItemKind;
     // One element as drawn in the last frame, in pixels of the display.
-    struct Item {
-        ItemKind kind;
-        const Component* element = nullptr; // nullptr for the HUD's own controls
-        float x = 0, y = 0, width = 0, height = 0;
-        float alpha = 1;
-        bool interactable = true;
-        bool refusable = false; // a greyed button in a live group: a click on it is refused (Button::onRefused)
-        bool catchesPointer = false;
-        bool autoPlaced = false;
-        bool contains(float px, float py) const { return px >= x && py >= y && px < x + width && py < y + height; }
-    };
+    using Item = HudItem;
 
     enum class JoystickMode { AfterTouch, Always, Never };
 
@@ -67,12 +44,12 @@ public:
     // The canvas' width / height; 0 or less means the display's own shape.
     void setCanvasAspect(float aspect) { canvasAspect_ = aspect; }
     // The canvas in display points, as laid out by the last build().
-    const Item& canvas() const { return canvas_; }
-    const std::vector<Item>& lastItems() const { return items_; }
+    const Item& canvas() const { return layout_.canvas(); }
+    const std::vector<Item>& lastItems() const { return layout_.items(); }
     // Whether the pointer was over something of the HUD that takes it (so it is no tap on the world).
     bool pointerOverControl() const { return pointerOverControl_; }
     // Whether something of the last frame's HUD takes the pointer at that point of the display.
-    bool catchesPointerAt(float x, float y) const;
+    bool catchesPointerAt(float x, float y) const { return layout_.catchesPointerAt(x, y); }
 
     // A full-screen message with a close control (for what the ad networks do not show themselves). Replaces the
     // previous one; onClose runs (with the overlay gone) when the player closes it.
@@ -86,7 +63,7 @@ public:
     void noteTouch() { touchSeen_ = true; }
     // A finger of its own on the stick (so another finger can tap buttons meanwhile): where it is, in display
     // points, while it is down; releaseJoystick() when it lifts. Without one the stick follows the mouse.
-    bool joystickAt(float x, float y) const;
+    bool joystickAt(float x, float y) const { return layout_.joystickAt(x, y); }
     void holdJoystick(float x, float y);
     void releaseJoystick();
 
@@ -108,30 +85,27 @@ public:
 
     // Where the shown ad (or overlay) lies, in display points as laid out by the last build(): its card, the text
     // inside it, and its close control inside the card below the text, on no button of the game's scenes.
-    Item overlayCard() const { return onCanvas(0.2f, 0.16f, 0.6f, 0.68f); }
-    Item overlayText() const { return onCanvas(0.24f, 0.2f, 0.52f, 0.48f); }
-    Item overlayClose() const;
+    Item overlayCard() const { return layout_.overlayCard(); }
+    Item overlayText() const { return layout_.overlayText(); }
+    Item overlayClose() const { return layout_.overlayClose(); }
     // The text size at which `text` (wrapped at the box's width) fits a box of that size.
     static float fittedTextSize(const std::string& text, float width, float height);
 
 private:
-    struct Group {
-        float alpha = 1;
-        bool interactable = true;
-        bool blocks = true;
-        const UiRect* rect = nullptr; // the nearest ancestor element's rect
-    };
     struct Overlay {
         bool active = false;
         std::string text;
         std::function<void()> onClose;
     };
 
-    void trackSurvivors();
-    bool survivor(const SceneObject& root) const;
-    void collect(const SceneObject& object, Group group, bool insideTop);
-    Item onCanvas(float x, float y, float width, float height) const;
-    Item place(ItemKind kind, const Component& element, const UiRect& rect, const Group& group, bool catches);
+    struct ShownOverlay {
+        std::string text;
+        std::function<void()> close;
+    };
+
+    void placeJoystick();
+    std::optional<ShownOverlay> shownOverlay();
+    void drawItems(float width, float height, int top, const std::optional<ShownOverlay>& overlay);
     void drawItem(const Item& item, bool hovered);
     void drawButton(const Item& item, const Button& button, bool hovered);
     void drawToggle(const Item& item, const Toggle& toggle, bool hovered);
@@ -139,25 +113,17 @@ private:
     void drawOverlay();
     void drawJoystick();
     void drawFrameTime();
-    Item freeSpot(float width, float height, float displayWidth, float displayHeight) const;
     bool joystickWanted() const;
     bool pressedAndReleasedOn(const void* identity, bool hovered);
 
     Engine& engine_;
-    std::string seenScene_;
-    std::vector<Ref<SceneObject>> seenRoots_;
-    std::vector<Ref<SceneObject>> survivors_;
+    HudLayout layout_;
     float canvasAspect_ = 16.0f / 9.0f;
-    Item canvas_{ItemKind::Image};
-    std::vector<Item> items_;
-    int autoSlots_ = 0;
     bool pointerOverControl_ = false;
     const void* pressed_ = nullptr;
     std::vector<std::function<void()>> actions_;
     std::unordered_map<const void*, std::string> edits_;
     Overlay overlay_;
-    const ModalPanel* top_ = nullptr; // the open panel on top in this build
-    bool modalOpen_ = false;
     JoystickMode joystickMode_ = JoystickMode::AfterTouch;
     bool touchSeen_ = false;
     bool joystickHeld_ = false;

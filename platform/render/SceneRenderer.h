@@ -16,7 +16,9 @@ class Engine;
 // sprites as billboards and playing particle effects as a few moving specks. The view is Camera::main's, or a
 // fixed look at the origin when the scene has no live camera.
 //
-// Needs a current OpenGL 3.3 context for its whole life (the Window owns it).
+// Each concern is a pass of its own (see the README): the sky and haze, the opaque shapes in instanced batches, the
+// see-through shapes, the blob shadows and the words in the world, over the built-in meshes. Needs a current
+// OpenGL 3.3 context for its whole life (the Window owns it).
 class SceneRenderer {
 public:
     SceneRenderer();
@@ -42,8 +44,8 @@ public:
     static Color spriteColor(std::string_view sprite);
 
 private:
-    struct Gl;
-    std::unique_ptr<Gl> gl_;
+    struct Passes;
+    std::unique_ptr<Passes> passes_;
     int lastDrawCalls_ = 0;
     bool instancing_ = true;
 };

@@ -7,6 +7,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/HudRenderer.h"
 #include "platform/render/SceneRenderer.h"
+#include "platform/render/WindowEvents.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/render/BrowserCanvas.h"
 #endif
@@ -20,7 +21,6 @@
 #include <imgui.h>
 #include <stb_image_write.h>
 
-#include <cfloat>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -35,68 +35,6 @@ namespace {
 
 SDL_Window* sdlWindow(void* w) {
     return static_cast<SDL_Window*>(w);
-}
-
-std::optional<Key> engineKey(SDL_Keycode key) {
-    switch (key) {
-    case SDLK_w:
-        return Key::W;
-    case SDLK_a:
-        return Key::A;
-    case SDLK_s:
-        return Key::S;
-    case SDLK_d:
-        return Key::D;
-    case SDLK_UP:
-        return Key::Up;
-    case SDLK_DOWN:
-        return Key::Down;
-    case SDLK_LEFT:
-        return Key::Left;
-    case SDLK_RIGHT:
-        return Key::Right;
-    case SDLK_SPACE:
-        return Key::Space;
-    case SDLK_q:
-        return Key::Q;
-    case SDLK_e:
-        return Key::E;
-    case SDLK_ESCAPE:
-    case SDLK_AC_BACK:
-        return Key::Escape;
-    case SDLK_1:
-        return Key::Alpha1;
-    default:
-        return std::nullopt;
-    }
-}
-
-std::optional<Key> controllerKey(Uint8 button) {
-    switch (button) {
-    case SDL_CONTROLLER_BUTTON_B:
-    case SDL_CONTROLLER_BUTTON_BACK:
-        return Key::Escape;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP:
-        return Key::Up;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-        return Key::Down;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-        return Key::Left;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-        return Key::Right;
-    default:
-        return std::nullopt;
-    }
-}
-
-// A stick at rest reads a little off centre.
-float stickValue(Sint16 raw) {
-    const float v = static_cast<float>(raw) / 32767.0f;
-    constexpr float dead = 0.15f;
-    if (std::abs(v) < dead) {
-        return 0;
-    }
-    return (v - std::copysign(dead, v)) / (1 - dead);
 }
 
 constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -137,6 +75,106 @@ std::string seconds(std::chrono::steady_clock::duration d) {
     return text;
 }
 
+using Clock = std::chrono::steady_clock;
+
+constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER;
+
+// Asks SDL for video until it runs on a driver with a display, or (when `retry` is off) once, or until kDisplayWait
+// has passed. The driver SDL runs ("" when it never came up), or nothing when there is no video at all.
+std::optional<std::string> askForVideo(bool retry, bool xOnly, Clock::time_point started, int& attempts) {
+    for (;;) {
+        ++attempts;
+        const bool up = SDL_InitSubSystem(kSubsystems) == 0;
+        if (!up && !xOnly) {
+            Log::error(std::string("window: no video (") + SDL_GetError() + ")");
+            return std::nullopt;
+        }
+        std::string driver = up && SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        const bool answered = up && !displayLess(driver);
+        if (answered || !retry || Clock::now() - started >= kDisplayWait) {
+            return driver;
+        }
+        if (up) {
+            SDL_QuitSubSystem(kSubsystems);
+        }
+        std::this_thread::sleep_for(kDisplayRetryPause);
+    }
+}
+
+// X never answered. A screenshot can still be drawn offscreen; nothing else can go on.
+std::optional<std::string> offscreenAfterSilentX(const WindowOptions& options, int attempts) {
+    if (!options.allowOffscreen) {
+        Log::error("window: display " + namedDisplay() + " did not answer within " + seconds(kDisplayWait) + " (" +
+                   std::to_string(attempts) + " tries)");
+        // With nothing of SDL left running, what its tries set up (its D-Bus connection) goes too.
+        if (SDL_WasInit(0) == 0) {
+            SDL_Quit();
+        }
+        return std::nullopt;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    const bool up = SDL_InitSubSystem(kSubsystems) == 0;
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (!up) {
+        Log::error(std::string("window: no video (") + SDL_GetError() + ")");
+        return std::nullopt;
+    }
+    return "offscreen";
+}
+
+// Whether a window may open on the driver SDL runs: one without a display only when drawing offscreen is allowed.
+// Says so, or that the display answered late.
+bool driverWillDo(const std::string& driver, bool retry, int attempts, Clock::duration waited,
+                  const WindowOptions& options) {
+    if (displayLess(driver) && retry) {
+        const std::string message = "window: display " + namedDisplay() + " did not answer within " +
+                                    seconds(kDisplayWait) + " (" + std::to_string(attempts) +
+                                    " tries; SDL has only its \"" + driver + "\" video driver)";
+        if (!options.allowOffscreen) {
+            Log::error(message);
+            SDL_QuitSubSystem(kSubsystems);
+            return false;
+        }
+        Log::warning(message + ": drawing offscreen");
+    } else if (displayLess(driver) && !options.allowOffscreen) {
+        Log::error("window: no display to open it on (SDL has only its " + inQuotes(driver) + " video driver)");
+        SDL_QuitSubSystem(kSubsystems);
+        return false;
+    } else if (attempts > 1) {
+        Log::info("window: display " + namedDisplay() + " answered after " + seconds(waited) + " (" +
+                  std::to_string(attempts) + " tries)");
+    }
+    return true;
+}
+
+// Starts SDL's video, events and controllers on the driver it should run, or says why not. SDL falls back to a
+// display-less driver when it cannot reach the named display. An X server refuses connections while it starts and,
+// having no -noreset, for a moment after its last client left (it resets then): a game started right after Xvfb,
+// or right after another client closed, met that. Such a display is asked again until it answers or kDisplayWait
+// has passed.
+std::optional<std::string> startVideo(const WindowOptions& options) {
+    const auto started = Clock::now();
+    const bool retry = Window::displayNamed() && !displayLessAsked();
+    // With only an X display named, SDL keeps to its X driver while it asks: its fallbacks (Wayland, then EGL)
+    // each print a line of their own on every try.
+    const bool xOnly = retry && onlyXNamed();
+    if (xOnly) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    }
+    int attempts = 0;
+    auto driver = askForVideo(retry, xOnly, started, attempts);
+    if (xOnly) {
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    }
+    if (driver && xOnly && driver->empty()) {
+        driver = offscreenAfterSilentX(options, attempts);
+    }
+    if (!driver || !driverWillDo(*driver, retry, attempts, Clock::now() - started, options)) {
+        return std::nullopt;
+    }
+    return driver;
+}
+
 } // namespace
 
 Window::Window(Engine& engine) : engine_(engine) {}
@@ -158,84 +196,30 @@ bool Window::open(const WindowOptions& options) {
     if (isOpen()) {
         return true;
     }
-    // Touches are handled finger by finger (see handle()), not as SDL's emulated mouse, nor the mouse as a finger.
+    // Touches are handled finger by finger (see WindowEvents), not as SDL's emulated mouse, nor the mouse as a
+    // finger.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    // SDL falls back to a display-less driver when it cannot reach the named display. An X server refuses
-    // connections while it starts and, having no -noreset, for a moment after its last client left (it resets
-    // then): a game started right after Xvfb, or right after another client closed, met that. Such a display is
-    // asked again until it answers or kDisplayWait has passed.
-    using Clock = std::chrono::steady_clock;
-    const auto started = Clock::now();
-    const bool retry = displayNamed() && !displayLessAsked();
-    // With only an X display named, SDL keeps to its X driver while it asks: its fallbacks (Wayland, then EGL)
-    // each print a line of their own on every try.
-    const bool xOnly = retry && onlyXNamed();
-    if (xOnly) {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    }
-    int attempts = 0;
-    std::string driver;
-    for (;;) {
-        ++attempts;
-        const bool up = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) == 0;
-        if (!up && !xOnly) {
-            Log::error(std::string("window: no video (") + SDL_GetError() + ")");
-            return false;
-        }
-        driver = up && SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-        const bool answered = up && !displayLess(driver);
-        if (answered || !retry || Clock::now() - started >= kDisplayWait) {
-            break;
-        }
-        if (up) {
-            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
-        }
-        std::this_thread::sleep_for(kDisplayRetryPause);
-    }
-    if (xOnly) {
-        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-    }
-    if (xOnly && driver.empty()) {
-        // X never answered. A screenshot can still be drawn offscreen; nothing else can go on.
-        if (options.allowOffscreen) {
-            SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-            const bool up = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) == 0;
-            SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-            if (!up) {
-                Log::error(std::string("window: no video (") + SDL_GetError() + ")");
-                return false;
-            }
-            driver = "offscreen";
-        } else {
-            Log::error("window: display " + namedDisplay() + " did not answer within " + seconds(kDisplayWait) + " (" +
-                       std::to_string(attempts) + " tries)");
-            // With nothing of SDL left running, what its tries set up (its D-Bus connection) goes too.
-            if (SDL_WasInit(0) == 0) {
-                SDL_Quit();
-            }
-            return false;
-        }
-    }
-    const std::string waited = seconds(Clock::now() - started);
-    if (displayLess(driver) && retry) {
-        const std::string message = "window: display " + namedDisplay() + " did not answer within " +
-                                    seconds(kDisplayWait) + " (" + std::to_string(attempts) +
-                                    " tries; SDL has only its \"" + driver + "\" video driver)";
-        if (!options.allowOffscreen) {
-            Log::error(message);
-            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
-            return false;
-        }
-        Log::warning(message + ": drawing offscreen");
-    } else if (displayLess(driver) && !options.allowOffscreen) {
-        Log::error("window: no display to open it on (SDL has only its " + inQuotes(driver) + " video driver)");
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+    const auto driver = startVideo(options);
+    if (!driver || !createContext(options)) {
         return false;
-    } else if (attempts > 1) {
-        Log::info("window: display " + namedDisplay() + " answered after " + waited + " (" + std::to_string(attempts) +
-                  " tries)");
     }
+    startImGui();
+    scene_ = std::make_unique<SceneRenderer>();
+    hud_ = std::make_unique<HudRenderer>(engine_);
+    events_ = std::make_unique<WindowEvents>(engine_, *hud_, sdlWindow(window_));
+    WindowEvents::openControllers();
+    engine_.ensureSystem<Input>();
+    engine_.ensureSystem<AudioSystem>().openDevice();
+    engine_.screen().resize(pixelWidth(), pixelHeight());
+
+    Log::info(std::string("window: ") + std::to_string(pixelWidth()) + "x" + std::to_string(pixelHeight()) + " on " +
+              *driver + ", " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", OpenGL " +
+              reinterpret_cast<const char*>(glGetString(GL_VERSION)) + (vsync_ ? ", vsync" : ", no vsync"));
+    return true;
+}
+
+bool Window::createContext(const WindowOptions& options) {
 #ifdef __EMSCRIPTEN__
     // WebGL 2.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -253,14 +237,14 @@ bool Window::open(const WindowOptions& options) {
                          options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         Log::error(std::string("window: cannot open (") + SDL_GetError() + ")");
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+        SDL_QuitSubSystem(kSubsystems);
         return false;
     }
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (!context) {
         Log::error(std::string("window: no OpenGL 3.3 core context (") + SDL_GetError() + ")");
         SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+        SDL_QuitSubSystem(kSubsystems);
         return false;
     }
     window_ = window;
@@ -272,7 +256,10 @@ bool Window::open(const WindowOptions& options) {
         Log::info(std::string("window: no vsync here (") + SDL_GetError() + ")");
         vsync_ = false;
     }
+    return true;
+}
 
+void Window::startImGui() {
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     imgui_ = true;
@@ -286,20 +273,8 @@ bool Window::open(const WindowOptions& options) {
         io.Fonts->AddFontDefault(&config);
     }
     ImGui::StyleColorsDark();
-    ImGui_ImplSDL2_InitForOpenGL(window, context);
+    ImGui_ImplSDL2_InitForOpenGL(sdlWindow(window_), context_);
     ImGui_ImplOpenGL3_Init(ERRANDS_IMGUI_GLSL_VERSION);
-
-    scene_ = std::make_unique<SceneRenderer>();
-    hud_ = std::make_unique<HudRenderer>(engine_);
-    openControllers();
-    engine_.ensureSystem<Input>();
-    engine_.ensureSystem<AudioSystem>().openDevice();
-    engine_.screen().resize(pixelWidth(), pixelHeight());
-
-    Log::info(std::string("window: ") + std::to_string(pixelWidth()) + "x" + std::to_string(pixelHeight()) + " on " +
-              driver + ", " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", OpenGL " +
-              reinterpret_cast<const char*>(glGetString(GL_VERSION)) + (vsync_ ? ", vsync" : ", no vsync"));
-    return true;
 }
 
 void Window::close() {
@@ -309,6 +284,7 @@ void Window::close() {
     if (auto* audio = engine_.system<AudioSystem>()) {
         audio->closeDevice();
     }
+    events_.reset();
     hud_.reset();
     scene_.reset();
     if (imgui_) {
@@ -317,29 +293,12 @@ void Window::close() {
         ImGui::DestroyContext();
         imgui_ = false;
     }
-    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-        if (SDL_IsGameController(i)) {
-            if (SDL_GameController* c = SDL_GameControllerFromInstanceID(SDL_JoystickGetDeviceInstanceID(i))) {
-                SDL_GameControllerClose(c);
-            }
-        }
-    }
+    WindowEvents::closeControllers();
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     SDL_DestroyWindow(sdlWindow(window_));
     context_ = nullptr;
     window_ = nullptr;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
-}
-
-void Window::openControllers() {
-    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-        if (SDL_IsGameController(i) && !SDL_GameControllerFromInstanceID(SDL_JoystickGetDeviceInstanceID(i))) {
-            if (SDL_GameController* c = SDL_GameControllerOpen(i)) {
-                const char* name = SDL_GameControllerName(c);
-                Log::info(std::string("window: game controller \"") + (name ? name : "unnamed") + "\"");
-            }
-        }
-    }
+    SDL_QuitSubSystem(kSubsystems);
 }
 
 int Window::pixelWidth() const {
@@ -375,189 +334,11 @@ void Window::pumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         ImGui_ImplSDL2_ProcessEvent(&event);
-        handle(&event);
+        events_->handle(event);
     }
     // Whatever lays itself out to the view follows the engine's screen; this is the only place it changes.
     engine_.screen().resize(pixelWidth(), pixelHeight());
     hud_->applyActions();
-}
-
-void Window::handle(const void* sdlEvent) {
-    const SDL_Event& e = *static_cast<const SDL_Event*>(sdlEvent);
-    Input& input = engine_.ensureSystem<Input>();
-    int w = 1, h = 1;
-    SDL_GetWindowSize(sdlWindow(window_), &w, &h);
-    auto viewport = [&](float x, float y) {
-        return Vec2{x / static_cast<float>(std::max(w, 1)), y / static_cast<float>(std::max(h, 1))};
-    };
-    // A press on the HUD is the HUD's; only presses on the world reach the engine's pointer.
-    auto press = [&](float x, float y) {
-        if (!hud_->catchesPointerAt(x, y) && !pointerDown_) {
-            pointerDown_ = true;
-            input.pressPointer();
-        }
-    };
-    auto release = [&] {
-        if (pointerDown_) {
-            pointerDown_ = false;
-            input.releasePointer();
-        }
-    };
-
-    switch (e.type) {
-    case SDL_MOUSEMOTION:
-        lastMouseX_ = static_cast<float>(e.motion.x);
-        lastMouseY_ = static_cast<float>(e.motion.y);
-        mouseInside_ = true;
-        break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        lastMouseX_ = static_cast<float>(e.button.x);
-        lastMouseY_ = static_cast<float>(e.button.y);
-        mouseInside_ = true;
-        break;
-    case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_LEAVE) {
-            mouseInside_ = false;
-        }
-        break;
-    default:
-        break;
-    }
-    switch (e.type) {
-    case SDL_QUIT:
-        engine_.device().quit();
-        break;
-    case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-        if (e.key.repeat) {
-            break;
-        }
-        const bool down = e.type == SDL_KEYDOWN;
-        if (down && e.key.keysym.sym == SDLK_F3) {
-            hud_->toggleFrameTime();
-            break;
-        }
-        if (down && e.key.keysym.sym == SDLK_F11) {
-            engine_.device().setFullScreen(!engine_.device().fullScreen());
-            break;
-        }
-        const auto key = engineKey(e.key.keysym.sym);
-        if (!key) {
-            break;
-        }
-        if (!down) {
-            input.releaseKey(*key);
-        } else if (!ImGui::GetIO().WantTextInput) {
-            // Typing into a field moves nobody.
-            input.pressKey(*key);
-        }
-        break;
-    }
-    case SDL_MOUSEMOTION:
-        if (e.motion.which != SDL_TOUCH_MOUSEID) {
-            input.setPointerPosition(viewport(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
-        }
-        break;
-    case SDL_MOUSEBUTTONDOWN:
-        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
-            input.setPointerPosition(viewport(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-            press(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-        }
-        break;
-    case SDL_MOUSEBUTTONUP:
-        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
-            release();
-        }
-        break;
-    // The first finger down is the pointer until it lifts. For the HUD, a finger that lands on the touch stick
-    // holds it, and the first other finger is the HUD's mouse, so one can walk and tap a button at once.
-    case SDL_FINGERDOWN: {
-        hud_->noteTouch();
-        const auto id = static_cast<long long>(e.tfinger.fingerId);
-        const float x = e.tfinger.x * static_cast<float>(w);
-        const float y = e.tfinger.y * static_cast<float>(h);
-        if (stickFinger_ < 0 && hud_->joystickAt(x, y)) {
-            stickFinger_ = id;
-            hud_->holdJoystick(x, y);
-        } else if (hudFinger_ < 0) {
-            hudFinger_ = id;
-            hudFingerX_ = x;
-            hudFingerY_ = y;
-            hudFingerDown_ = true;
-            hudFingerTapped_ = true;
-        }
-        if (primaryFinger_ < 0) {
-            primaryFinger_ = id;
-            input.setPointerPosition({e.tfinger.x, e.tfinger.y});
-            press(x, y);
-        }
-        break;
-    }
-    case SDL_FINGERMOTION: {
-        const auto id = static_cast<long long>(e.tfinger.fingerId);
-        const float x = e.tfinger.x * static_cast<float>(w);
-        const float y = e.tfinger.y * static_cast<float>(h);
-        if (id == stickFinger_) {
-            hud_->holdJoystick(x, y);
-        } else if (id == hudFinger_) {
-            hudFingerX_ = x;
-            hudFingerY_ = y;
-        }
-        if (id == primaryFinger_) {
-            input.setPointerPosition({e.tfinger.x, e.tfinger.y});
-        }
-        break;
-    }
-    case SDL_FINGERUP: {
-        const auto id = static_cast<long long>(e.tfinger.fingerId);
-        if (id == stickFinger_) {
-            stickFinger_ = -1;
-            hud_->releaseJoystick();
-        } else if (id == hudFinger_) {
-            hudFinger_ = -1;
-            hudFingerDown_ = false;
-            hudFingerLifted_ = true;
-        }
-        if (id == primaryFinger_) {
-            primaryFinger_ = -1;
-            release();
-        }
-        break;
-    }
-    case SDL_CONTROLLERDEVICEADDED:
-        openControllers();
-        break;
-    case SDL_CONTROLLERDEVICEREMOVED:
-        if (SDL_GameController* c = SDL_GameControllerFromInstanceID(e.cdevice.which)) {
-            SDL_GameControllerClose(c);
-        }
-        break;
-    case SDL_CONTROLLERAXISMOTION:
-        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
-            input.setAxis("Horizontal", stickValue(e.caxis.value));
-            input.setAxis("Steering", stickValue(e.caxis.value));
-        } else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
-            // Stick y grows downwards; forwards is up.
-            input.setAxis("Vertical", -stickValue(e.caxis.value));
-            input.setAxis("Throttle", -stickValue(e.caxis.value));
-        } else if (e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTX) {
-            input.setAxis("CameraTurn", stickValue(e.caxis.value));
-        }
-        break;
-    case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP: {
-        const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) {
-            down ? input.pressButton("Jump") : input.releaseButton("Jump");
-        } else if (const auto key = controllerKey(e.cbutton.button)) {
-            down ? input.pressKey(*key) : input.releaseKey(*key);
-        }
-        break;
-    }
-    default:
-        break;
-    }
 }
 
 void Window::draw(float frameSeconds) {
@@ -573,19 +354,8 @@ void Window::draw(float frameSeconds) {
 
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
-    ImGuiIO& io = ImGui::GetIO();
-    // The SDL backend only follows the pointer while the window has the keyboard; the mouse's own events say
-    // where it is all the same (an unfocused window under the pointer, an offscreen window).
-    if (mouseInside_ && io.MousePos.x <= -FLT_MAX / 2) {
-        io.MousePos = ImVec2(lastMouseX_, lastMouseY_);
-    }
-    // The HUD's finger: pressed for at least one frame however short the tap, then released where it lifted.
-    if (hudFinger_ >= 0 || hudFingerTapped_ || hudFingerLifted_) {
-        io.MousePos = ImVec2(hudFingerX_, hudFingerY_);
-        io.MouseDown[ImGuiMouseButton_Left] = hudFingerDown_ || hudFingerTapped_;
-        hudFingerLifted_ = hudFingerLifted_ && hudFingerTapped_;
-        hudFingerTapped_ = false;
-    }
+    events_->feedImGui();
+    const ImGuiIO& io = ImGui::GetIO();
     ImGui::NewFrame();
     hud_->setDrawCalls(scene_->lastDrawCalls());
     hud_->build(io.DisplaySize.x, io.DisplaySize.y, frameSeconds);

@@ -9,6 +9,7 @@ namespace errands {
 class Engine;
 class HudRenderer;
 class SceneRenderer;
+class WindowEvents;
 
 struct WindowOptions {
     int width = 1280;
@@ -23,10 +24,8 @@ struct WindowOptions {
 // The game's window: SDL2 with an OpenGL 3.3 core context, the 3D view (SceneRenderer), the HUD (HudRenderer on
 // Dear ImGui) and the sound output.
 //
-// Input: W/A/S/D, the arrows, space, Escape and 1 are the engine's keys; F3 shows the frame time. The mouse and the
-// first finger on a touch screen are the primary pointer (viewport 0..1 of the window), except where the HUD takes
-// them; game controllers give the left stick to "Horizontal" / "Vertical" and "Steering" / "Throttle", A to "Jump",
-// B and Back to Escape and the d-pad to the arrows. Closing the window quits through the device.
+// Input: the keyboard, the mouse, touches and game controllers go to the engine's Input and the HUD as
+// WindowEvents says. Closing the window quits through the device.
 //
 // The drawable size goes to the engine's Screen when the window opens and in every pumpEvents(): what lays itself
 // out to the view (the ad SDK's orientation, the banner) listens there.
@@ -69,28 +68,18 @@ public:
     SceneRenderer& sceneRenderer() { return *scene_; }
 
 private:
-    void openControllers();
-    void handle(const void* sdlEvent);
+    bool createContext(const WindowOptions& options);
+    void startImGui();
 
     Engine& engine_;
     void* window_ = nullptr;  // SDL_Window
     void* context_ = nullptr; // SDL_GLContext
     bool imgui_ = false;
     bool vsync_ = true;
-    bool pointerDown_ = false;
     bool fullScreen_ = false; // as applied to the SDL window
-    bool mouseInside_ = false;
-    float lastMouseX_ = 0, lastMouseY_ = 0;
-    long long primaryFinger_ = -1;
-    // Fingers on the HUD: the one holding the touch stick, and the one that is the HUD's mouse.
-    long long stickFinger_ = -1;
-    long long hudFinger_ = -1;
-    float hudFingerX_ = 0, hudFingerY_ = 0;
-    bool hudFingerDown_ = false;
-    bool hudFingerTapped_ = false;
-    bool hudFingerLifted_ = false;
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<HudRenderer> hud_;
+    std::unique_ptr<WindowEvents> events_;
 };
 
 } // namespace errands

@@ -30,8 +30,20 @@ void Activity::ActivityFailed() {
     OnFailed.invoke();
 }
 
+// The loading screen stays up while the activity waits to begin, so the play screen does not flash up for those
+// frames before its opening cutscene.
 Task Activity::OnActivityInitIEnumerator(float timer) {
+    SceneObject* overlay = UI ? UI->loading.get() : nullptr;
+    const bool covering = overlay && timer > 0 && !overlay->activeSelf();
+    if (covering) {
+        overlay->setActive(true);
+    }
     co_await waitSeconds(timer);
+    if (covering) {
+        if (SceneObject* still = UI ? UI->loading.get() : nullptr) {
+            still->setActive(false);
+        }
+    }
     OnInit.invoke();
 }
 

@@ -4,7 +4,9 @@
 #include "flow/PlayerPrefsManager.h"
 #include "platform/animation/CutscenePlayer.h"
 #include "platform/core/Engine.h"
+#include "platform/core/LiveComponents.h"
 #include "platform/core/Log.h"
+#include "platform/input/Input.h"
 #include "platform/ui/ModalPanel.h"
 
 #include <cmath>
@@ -31,15 +33,40 @@ void MyTimer::onEnable() {
     }
     textCount = LevelTimes[static_cast<std::size_t>(level)];
     counting_ = true;
+    waited_ = 0;
+}
+
+bool MyTimer::screenHeld() const {
+    // A cutscene holding its last frame still holds the view while its camera is on.
+    for (const CutscenePlayer* player : LiveComponents<CutscenePlayer>::of(engine())) {
+        if (player->camera && player->isPlaying() && (!player->isHolding() || player->camera->activeInHierarchy())) {
+            return true;
+        }
+    }
+    return engine().screenCovered() || ModalPanel::top(engine());
+}
+
+bool MyTimer::playerMoves() const {
+    const Input* input = engine().system<Input>();
+    if (!input) {
+        return false;
+    }
+    for (const char* axis : {"Horizontal", "Vertical", "Throttle", "Steering"}) {
+        if (input->axis(axis) != 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void MyTimer::update() {
-    // While a cutscene, an ad or a panel (the skip question, the pause) holds the screen, the player cannot act:
-    // the errand's clock waits with her.
-    if (!counting_ || CutscenePlayer::anyShowing(engine()) || engine().screenCovered() || ModalPanel::top(engine())) {
+    if (!counting_) {
         return;
     }
-    textCount -= engine().time().deltaTime();
+    if (running()) {
+        textCount -= engine().time().deltaTime();
+    }
+    // The label shows the time left while the clock waits too: the full time is on screen before she sets off.
     timerText->text = format(textCount);
     if (textCount < kRedBelow) {
         timerText->color = kRed;
@@ -48,6 +75,26 @@ void MyTimer::update() {
         timerText->text = format(0);
         checkTime();
     }
+}
+
+bool MyTimer::running() {
+    // While a cutscene, an ad or a panel (the skip question, the pause) holds the screen, the player cannot act:
+    // the errand's clock waits with her. After a cutscene it waits on until she sets off: the line that follows
+    // is part of the scene to a player.
+    if (screenHeld()) {
+        if (CutscenePlayer::anyShowing(engine())) {
+            waited_ = 0;
+        }
+        return false;
+    }
+    if (waited_ >= 0) {
+        waited_ += engine().time().deltaTime();
+        if (!playerMoves() && waited_ < kReadingTime) {
+            return false;
+        }
+        waited_ = -1;
+    }
+    return true;
 }
 
 void MyTimer::checkTime() {

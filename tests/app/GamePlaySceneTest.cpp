@@ -8,6 +8,7 @@
 #include "flow/GameTypes.h"
 #include "flow/MyTimer.h"
 #include "flow/PlayerPrefsManager.h"
+#include "platform/animation/CutscenePlayer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/TypeRegistry.h"
@@ -41,6 +42,13 @@ protected:
         PlayerPrefsManager::UnlockedActivityPref(activity);
         loadNow("Game Play");
         frames(1);
+    }
+    // Starts the errand and lets its opening cutscene play out, until she can move.
+    void startPlaying(int activity) {
+        start(activity);
+        ASSERT_TRUE(runUntil(
+            [&] { return shown("Mother") && !shown("HUD/Panels/Loading") && !CutscenePlayer::anyShowing(engine); },
+            60));
     }
     // Runs frames of 0.1 s until `done` holds, at most `seconds` of game time; whether it came.
     bool runUntil(const std::function<bool()>& done, float seconds) {
@@ -155,6 +163,8 @@ TEST_F(GamePlaySceneTest, theClockWaitsWhileTheSkipQuestionIsAskedAndRunsOnAfter
     ASSERT_TRUE(runUntil([&] { return shown("Activities/1 Out The Door/Steps/Key"); }, 60));
     frames(5, 0.1f);
     auto& clock = component<MyTimer>(timer);
+    engine.ensureSystem<Input>().setAxis("Horizontal", 0.2f); // she sets off, and the clock with her
+    frames(2, 0.1f);
     click("HUD/Hud/Skip");
     ASSERT_TRUE(shown("HUD/Panels/Skip"));
     const float asked = clock.textCount;
@@ -163,6 +173,63 @@ TEST_F(GamePlaySceneTest, theClockWaitsWhileTheSkipQuestionIsAskedAndRunsOnAfter
     click("HUD/Panels/Skip/No");
     frames(10, 0.1f);
     EXPECT_NEAR(clock.textCount, asked - 1.0f, 0.15f);
+}
+
+// Each timed errand's clock shows its full time when she is first free to move after the opening cutscene, waits
+// while she reads the line, and holds again through the cutscene at the park's slide.
+TEST_F(GamePlaySceneTest, theClockOfEachTimedErrandWaitsThroughItsCutscenesUntilSheSetsOff) {
+    struct Case {
+        int activity;
+        std::string errand;
+        float full;
+    };
+    const Case cases[] = {{1, "Activities/1 Out The Door", 210},
+                          {3, "Activities/3 Drive To The Market", 90},
+                          {7, "Activities/7 Ice Cream In The Park", 180}};
+    Input& input = engine.ensureSystem<Input>();
+    const auto freeToMove = [&] { return shown("Mother") && !CutscenePlayer::anyShowing(engine); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.errand);
+        start(c.activity);
+        auto& clock = component<MyTimer>(c.errand + "/Timer");
+        EXPECT_FLOAT_EQ(clock.textCount, c.full);
+        ASSERT_TRUE(runUntil([&] { return CutscenePlayer::anyShowing(engine); }, 5)) << "the opening cutscene";
+        ASSERT_TRUE(runUntil(freeToMove, 60));
+        EXPECT_FLOAT_EQ(clock.textCount, c.full) << "full time at the first frame she can move";
+        frames(30, 0.1f);
+        EXPECT_FLOAT_EQ(clock.textCount, c.full) << "3 s reading the line";
+        input.setAxis("Vertical", 1);
+        frames(10, 0.1f);
+        input.setAxis("Vertical", 0);
+        EXPECT_NEAR(clock.textCount, c.full - 1, 0.15f);
+    }
+    const std::string park = "Activities/7 Ice Cream In The Park";
+    object(park + "/Steps/Slide").setActive(true);
+    frames(2, 0.1f);
+    auto& clock = component<MyTimer>(park + "/Timer");
+    const float before = clock.textCount;
+    object("Mother").setPosition(object(park + "/Slide Zone").position() + Vec3{0, -1, 0});
+    ASSERT_TRUE(runUntil([&] { return CutscenePlayer::anyShowing(engine); }, 2)) << "the slide's cutscene";
+    ASSERT_TRUE(runUntil(freeToMove, 30));
+    frames(20, 0.1f);
+    EXPECT_NEAR(clock.textCount, before, 0.15f) << "through the slide and while the next line is read";
+}
+
+// Until an errand's opening cutscene starts, the loading screen stays over the play screen, so its buttons and
+// her figure do not flash up for a few frames first.
+TEST_F(GamePlaySceneTest, noErrandShowsThePlayScreenBeforeItsOpeningCutscene) {
+    for (int activity = 0; activity < 10; ++activity) {
+        SCOPED_TRACE(activity);
+        start(activity);
+        int frame = 0;
+        for (; frame < 120 && !CutscenePlayer::anyShowing(engine); ++frame) {
+            ASSERT_TRUE(shown("HUD/Panels/Loading")) << "frame " << frame;
+            frames(1);
+        }
+        EXPECT_LT(frame, 120) << "an opening cutscene";
+        frames(1);
+        EXPECT_FALSE(shown("HUD/Panels/Loading"));
+    }
 }
 
 TEST_F(GamePlaySceneTest, theKeysMarkerIsInViewWhereTheErrandStarts) {
@@ -428,7 +495,7 @@ TEST_F(GamePlaySceneTest, theAtmsKeysBeepTheCheckoutRingsTheRegisterAndOtherButt
             }
         }
     };
-    start(5);
+    startPlaying(5);
     const std::string atm = "Activities/5 A Ball For My Son/ATM Screens";
     object(atm + "/PIN").setActive(true);
     frames(1);
@@ -448,7 +515,7 @@ TEST_F(GamePlaySceneTest, theAtmsKeysBeepTheCheckoutRingsTheRegisterAndOtherButt
     EXPECT_EQ(heard("Family Car/Door Sound"), "car-door");
     EXPECT_EQ(heard("UI Click"), "nothing") << "getting in shuts the car's door instead of clicking";
 
-    start(4);
+    startPlaying(4);
     const std::string bill = "Activities/4 Market Shopping/Bill";
     object(bill).setActive(true);
     frames(1);

@@ -2,6 +2,8 @@
 
 #include "flow/GameManager.h"
 #include "flow/MyTimer.h"
+#include "platform/animation/CutscenePlayer.h"
+#include "platform/input/Input.h"
 
 #include <functional>
 
@@ -28,6 +30,8 @@ protected:
         loadNow("Game Play");
         ASSERT_TRUE(errors().empty()) << errors()[0];
     }
+    // She walks on from now on, so the clock does not wait for her first step.
+    void walk(float vertical = 1) { engine.ensureSystem<Input>().setAxis("Vertical", vertical); }
     MyTimer& timer() { return component<MyTimer>("Timer"); }
     const std::string& text() { return component<TextLabel>("Timer").text; }
     Color colour() { return component<TextLabel>("Timer").color; }
@@ -47,18 +51,31 @@ TEST_F(MyTimerTest, theLabelReadsLikeAClockMinutesAndTwoDigitSeconds) {
     }
 }
 
-TEST_F(MyTimerTest, theCurrentActivitysTimeCountsDownFromItsFirstFrame) {
+TEST_F(MyTimerTest, theCurrentActivitysTimeCountsDownFromHerFirstStep) {
     std::vector<float> times(10, 30);
     times[3] = 90;
     loadWithTimer(times, 3);
     EXPECT_FLOAT_EQ(timer().textCount, 90);
+    EXPECT_EQ(timer().level, 3);
+    frames(180);
+    EXPECT_FLOAT_EQ(timer().textCount, 90) << "3 s standing where the errand put her, reading its line";
+    EXPECT_EQ(text(), "1:30") << "the full time is on screen while the clock waits";
+    walk();
     frames(1);
     EXPECT_EQ(text(), "1:30");
-    frames(1, 0.4f - kFrame); // 89.6 left
+    frames(1, 0.4f - 2 * kFrame); // 89.6 left
     EXPECT_EQ(text(), "1:30");
     frames(1, 0.2f); // 89.4 left
     EXPECT_EQ(text(), "1:29");
-    EXPECT_EQ(timer().level, 3);
+}
+
+TEST_F(MyTimerTest, aPlayerWhoNeverMovesHasTheReadingTimeThenTheClockRuns) {
+    loadWithTimer(std::vector<float>(10, 30), 3);
+    frames(1, MyTimer::kReadingTime - 0.5f);
+    EXPECT_FLOAT_EQ(timer().textCount, 30);
+    frames(1, 1.0f);
+    EXPECT_LT(timer().textCount, 30.0f);
+    EXPECT_GT(timer().textCount, 28.9f);
 }
 
 // A 2 s cutscene with its own camera from the first frame, and a card fade without one (it does not stop play).
@@ -79,11 +96,37 @@ TEST_F(MyTimerTest, theClockWaitsWhileACutsceneHoldsTheScreen) {
                {{{"type", "CutscenePlayer"},
                  {"playOnStart", true},
                  {"cutscene", {{"duration", 5}, {"onEnd", "hold"}, {"tracks", nlohmann::json::array()}}}}}}}}));
+    walk();
     frames(60);
-    EXPECT_FLOAT_EQ(timer().textCount, 30) << "the clock ran during the cutscene";
+    EXPECT_FLOAT_EQ(timer().textCount, 30) << "the clock ran during the cutscene, her keys held or not";
+    walk(0);
     frames(90); // the cutscene ends at 2 s
-    EXPECT_LT(timer().textCount, 29.6f);
+    EXPECT_FLOAT_EQ(timer().textCount, 30) << "after the cutscene it waits for her first step";
+    walk();
+    frames(60);
+    EXPECT_LT(timer().textCount, 29.1f);
     EXPECT_GT(timer().textCount, 28.9f);
+}
+
+// A close-up that holds its last frame keeps the view while its camera is on; switching the camera off gives it back.
+TEST_F(MyTimerTest, aCloseUpHoldingItsLastFrameHoldsTheClockWhileItsCameraIsOn) {
+    loadWithTimer(
+        std::vector<float>(10, 30), 3, true,
+        nlohmann::json::array(
+            {{{"name", "Close Cam"}, {"components", {{{"type", "Camera"}}}}},
+             {{"name", "Close Up"},
+              {"components",
+               {{{"type", "CutscenePlayer"},
+                 {"camera", "Close Cam"},
+                 {"playOnStart", true},
+                 {"cutscene", {{"duration", 1}, {"onEnd", "hold"}, {"tracks", nlohmann::json::array()}}}}}}}}));
+    walk();
+    frames(180);
+    ASSERT_TRUE(component<CutscenePlayer>("Close Up").isHolding());
+    EXPECT_FLOAT_EQ(timer().textCount, 30);
+    object("Close Cam").setActive(false);
+    frames(60);
+    EXPECT_NEAR(timer().textCount, 29, 0.05f);
 }
 
 // Stands in for an ad network showing a full-screen ad.
@@ -100,6 +143,7 @@ TEST_F(MyTimerTest, theClockWaitsWhileAnAdOrAPanelHoldsTheScreen) {
                   nlohmann::json::array({{{"name", "Skip Question"},
                                           {"active", false},
                                           {"components", {{{"type", "ModalPanel"}, {"order", 20}}}}}}));
+    walk();
     auto& ad = engine.ensureSystem<ScreenCover>();
     const std::function<void(bool)> holds[] = {[&](bool on) { ad.covering = on; },
                                                [&](bool on) { object("Skip Question").setActive(on); }};
@@ -118,6 +162,7 @@ TEST_F(MyTimerTest, theClockWaitsWhileAnAdOrAPanelHoldsTheScreen) {
 
 TEST_F(MyTimerTest, theLabelTurnsRedJustBelowTenSecondsAndStaysRed) {
     loadWithTimer(std::vector<float>(10, 10.5f), 0);
+    walk();
     frames(1, 0.5f);
     EXPECT_FLOAT_EQ(timer().textCount, 10.0f);
     EXPECT_EQ(colour(), kGreen) << "at exactly 10 s the scene's colour stays";
@@ -132,6 +177,7 @@ TEST_F(MyTimerTest, theLabelTurnsRedJustBelowTenSecondsAndStaysRed) {
 
 TEST_F(MyTimerTest, runningOutReportsOneFailureAlthoughTheLabelIsSetEveryFrame) {
     loadWithTimer(std::vector<float>(10, 1), 5);
+    walk();
     frames(1, 0.5f);
     EXPECT_EQ(text(), "0:01");
     EXPECT_EQ(failures(), 0u);
@@ -152,6 +198,7 @@ TEST_F(MyTimerTest, runningOutReportsOneFailureAlthoughTheLabelIsSetEveryFrame) 
 
 TEST_F(MyTimerTest, enablingAgainRestartsTheFullTimeWithoutASecondFailure) {
     loadWithTimer(std::vector<float>(10, 1), 2);
+    walk();
     frames(2, 0.5f);
     frames(70);
     ASSERT_TRUE(active("Canvas/GameOverPanel"));

@@ -1,5 +1,6 @@
 // The readers of the game's other JSON files, one fuzz target each (ERRANDS_FUZZ_<READER> picks which): build
-// settings, cutscenes, animators, materials, the scene build list, the autoplay script, the ad-network file.
+// settings, cutscenes, animators, materials, the scene build list, the autoplay script, the ad-network file, and the
+// glTF model reader (.glb bytes).
 #include "FuzzInput.h"
 
 #include "app/Autoplay.h"
@@ -12,6 +13,7 @@
 #include "platform/core/SceneLoader.h"
 #include "platform/core/Settings.h"
 #include "platform/graphics/Material.h"
+#include "platform/model/Model.h"
 
 namespace {
 
@@ -42,6 +44,8 @@ void read(const std::uint8_t* data, std::size_t size) {
     engine.ensureSystem<VideoAdNetwork>();
     engine.ensureSystem<PlacementAdNetwork>();
     engine.ensureSystem<MediationAdNetwork>();
+#elif defined(ERRANDS_FUZZ_MODEL)
+    Model::read(std::string(reinterpret_cast<const char*>(data), size), "fuzz.glb", fuzz::workFolder(), error);
 #else
 #error "define ERRANDS_FUZZ_<READER> for one reader"
 #endif

@@ -108,22 +108,46 @@ Quat AnimationClip::rotationAt(const JointTrack& track, float time) {
         return Quat::identity();
     }
     const auto [i, t] = segment(track.rotation, time);
-    if (t <= 0 || i + 1 >= track.rotation.size()) {
+    if (t <= 0 || i + 1 >= track.rotation.size() || track.stepRotation) {
         return track.rotation[i].rotation;
     }
     const RotationKey& key = track.rotation[i];
     return along(key.rotation, Way{key.next, key.angle, key.sinAngle}, t);
 }
 
+namespace {
+Vec3 vectorAt(const std::vector<AnimationClip::OffsetKey>& keys, bool step, float time, Vec3 none) {
+    if (keys.empty()) {
+        return none;
+    }
+    const auto [i, t] = segment(keys, time);
+    if (t <= 0 || i + 1 >= keys.size() || step) {
+        return keys[i].offset;
+    }
+    return keys[i].offset + (keys[i + 1].offset - keys[i].offset) * t;
+}
+} // namespace
+
 Vec3 AnimationClip::offsetAt(const JointTrack& track, float time) {
-    if (track.offset.empty()) {
-        return {};
+    return vectorAt(track.offset, track.stepPosition, time, {});
+}
+
+Vec3 AnimationClip::positionAt(const JointTrack& track, float time) {
+    return vectorAt(track.position, track.stepPosition, time, {});
+}
+
+Vec3 AnimationClip::scaleAt(const JointTrack& track, float time) {
+    return vectorAt(track.scale, track.stepScale, time, Vec3::one());
+}
+
+void AnimationClip::prepare(JointTrack& track) {
+    for (std::size_t i = 0; i + 1 < track.rotation.size(); ++i) {
+        RotationKey& key = track.rotation[i];
+        const Way way = wayBetween(key.rotation, track.rotation[i + 1].rotation);
+        key.next = way.b;
+        key.angle = way.theta;
+        key.sinAngle = way.s;
     }
-    const auto [i, t] = segment(track.offset, time);
-    if (t <= 0 || i + 1 >= track.offset.size()) {
-        return track.offset[i].offset;
-    }
-    return track.offset[i].offset + (track.offset[i + 1].offset - track.offset[i].offset) * t;
 }
 
 std::shared_ptr<const AnimationClip> AnimationClip::read(const Json& j, LoadContext& ctx) {
@@ -148,13 +172,7 @@ std::shared_ptr<const AnimationClip> AnimationClip::read(const Json& j, LoadCont
                 readKeys<RotationKey>(jr.at("rotation"), clip->duration, [](const AssetReader& v, RotationKey& key) {
                     key.rotation = Quat::fromEuler(v.value<Vec3>());
                 });
-            for (std::size_t i = 0; i + 1 < track.rotation.size(); ++i) {
-                RotationKey& key = track.rotation[i];
-                const Way way = wayBetween(key.rotation, track.rotation[i + 1].rotation);
-                key.next = way.b;
-                key.angle = way.theta;
-                key.sinAngle = way.s;
-            }
+            prepare(track);
         }
         if (jr.has("offset")) {
             track.offset =

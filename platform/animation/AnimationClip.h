@@ -35,10 +35,17 @@ struct AnimationClip {
         float time = 0;
         Vec3 offset;
     };
+    // Clips read from models (glTF channels) key the joint's whole local position and scale instead of an
+    // offset, and may hold each key until the next (step) instead of going between them.
     struct JointTrack {
         std::string joint;
         std::vector<RotationKey> rotation;
         std::vector<OffsetKey> offset;
+        std::vector<OffsetKey> position;
+        std::vector<OffsetKey> scale;
+        bool stepRotation = false;
+        bool stepPosition = false; // for offset and position keys
+        bool stepScale = false;
     };
 
     float duration = 1; // seconds
@@ -46,6 +53,10 @@ struct AnimationClip {
 
     static Quat rotationAt(const JointTrack& track, float time);
     static Vec3 offsetAt(const JointTrack& track, float time);
+    static Vec3 positionAt(const JointTrack& track, float time);
+    static Vec3 scaleAt(const JointTrack& track, float time);
+    // Works out each rotation key's way on to the next (clips made by code call it once their keys are in).
+    static void prepare(JointTrack& track);
 
     static std::shared_ptr<const AnimationClip> read(const Json& j, LoadContext& ctx);
 };

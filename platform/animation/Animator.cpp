@@ -315,7 +315,15 @@ void Animator::bindRig() {
         }
         for (SceneObject* o : below) {
             if (o->name() == name) {
-                joints_.push_back({name, Ref<SceneObject>(o), o->localRotation(), o->localPosition(), {}, {}});
+                joints_.push_back({name,
+                                   Ref<SceneObject>(o),
+                                   o->localRotation(),
+                                   o->localPosition(),
+                                   {},
+                                   {},
+                                   o->localScale(),
+                                   o->localScale(),
+                                   false});
                 return static_cast<int>(joints_.size() - 1);
             }
         }
@@ -328,7 +336,11 @@ void Animator::bindRig() {
             for (const auto& m : st.motions) {
                 auto& tracks = trackJoints_.emplace_back();
                 for (const auto& t : m.clip->joints) {
-                    tracks.push_back(jointIndex(t.joint));
+                    const int j = jointIndex(t.joint);
+                    tracks.push_back(j);
+                    if (j >= 0 && !t.scale.empty()) {
+                        joints_[static_cast<std::size_t>(j)].scaled = true;
+                    }
                 }
             }
         }
@@ -370,11 +382,15 @@ void Animator::pose() {
     for (auto& j : joints_) {
         j.rotation = j.restRotation;
         j.position = j.restPosition;
+        j.scale = j.restScale;
     }
     for (auto& v : scratchRotation_) {
         v.resize(n);
     }
     for (auto& v : scratchPosition_) {
+        v.resize(n);
+    }
+    for (auto& v : scratchScale_) {
         v.resize(n);
     }
     touched_.assign(n, 0);
@@ -417,11 +433,13 @@ void Animator::pose() {
             if (k == 1 && a == b) {
                 scratchRotation_[1] = scratchRotation_[0];
                 scratchPosition_[1] = scratchPosition_[0];
+                scratchScale_[1] = scratchScale_[0];
                 break;
             }
             for (std::size_t j = 0; j < n; ++j) {
                 scratchRotation_[k][j] = joints_[j].rotation;
                 scratchPosition_[k][j] = joints_[j].position;
+                scratchScale_[k][j] = joints_[j].scale;
             }
             const auto& motion = state.motions[which[k]];
             const auto& tracks = trackJoints_[motionSlots_[li][si] + which[k]];
@@ -444,6 +462,12 @@ void Animator::pose() {
                 if (!track.offset.empty()) {
                     scratchPosition_[k][j] = joints_[j].restPosition + AnimationClip::offsetAt(track, t);
                 }
+                if (!track.position.empty()) {
+                    scratchPosition_[k][j] = AnimationClip::positionAt(track, t);
+                }
+                if (!track.scale.empty()) {
+                    scratchScale_[k][j] = AnimationClip::scaleAt(track, t);
+                }
             }
         }
         for (std::size_t j = 0; j < n; ++j) {
@@ -459,12 +483,19 @@ void Animator::pose() {
             joints_[j].rotation = ls.weight == 1 ? onSideOf(joints_[j].rotation, target)
                                                  : slerpRotation(joints_[j].rotation, target, ls.weight);
             joints_[j].position = joints_[j].position + (at - joints_[j].position) * ls.weight;
+            if (joints_[j].scaled) {
+                const Vec3 size = scratchScale_[0][j] + (scratchScale_[1][j] - scratchScale_[0][j]) * w;
+                joints_[j].scale = joints_[j].scale + (size - joints_[j].scale) * ls.weight;
+            }
         }
     }
     for (auto& j : joints_) {
         if (SceneObject* o = j.object.get()) {
             o->setLocalRotation(j.rotation);
             o->setLocalPosition(j.position);
+            if (j.scaled) {
+                o->setLocalScale(j.scale);
+            }
         }
     }
     for (const auto& [ref, index] : attachments_) {

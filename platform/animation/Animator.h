@@ -92,6 +92,9 @@ private:
         Vec3 restPosition;
         Quat rotation; // this frame's pose
         Vec3 position;
+        Vec3 restScale{1, 1, 1};
+        Vec3 scale{1, 1, 1};
+        bool scaled = false; // a clip keys its scale (models' clips only), so it is set each frame
     };
 
     void bind();
@@ -124,6 +127,7 @@ private:
     std::vector<std::pair<Ref<JointAttachment>, int>> attachments_; // and the joint each follows
     std::vector<Quat> scratchRotation_[2];
     std::vector<Vec3> scratchPosition_[2];
+    std::vector<Vec3> scratchScale_[2];
     std::vector<char> touched_;
 };
 

@@ -4,6 +4,7 @@
 #include "platform/core/TypeRegistry.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -60,6 +61,12 @@ public:
         cache_[typeid(T)][name] = std::move(data);
     }
 
+    // An asset held inside a file of another kind: "props/Door.glb#Open" is the clip "Open" of a model. Readers
+    // are registered once for the program, by the asset type and the container's file extension (".glb").
+    using PartReader = std::function<std::shared_ptr<const void>(AssetLibrary& library, const std::string& container,
+                                                                 const std::string& part, std::string& error)>;
+    static void addPartReader(std::type_index type, std::string extension, PartReader reader);
+
     // The asset of that name, read from <root>/<folder>/<name><extension> on first use and cached.
     // Empty (with `error` set) when it does not exist or cannot be read.
     template <class T> Asset<T> find(std::string_view name, std::string* error = nullptr) {
@@ -67,6 +74,18 @@ public:
         std::string key(name);
         if (auto it = byName.find(key); it != byName.end()) {
             return Asset<T>(key, std::static_pointer_cast<const T>(it->second));
+        }
+        if (key.find('#') != std::string::npos) {
+            std::string why;
+            auto data = std::static_pointer_cast<const T>(readPart(typeid(T), AssetLoader<T>::kind, key, why));
+            if (!data) {
+                if (error) {
+                    *error = why;
+                }
+                return {};
+            }
+            byName[key] = data;
+            return Asset<T>(key, data);
         }
         const std::filesystem::path file = root_ / AssetLoader<T>::folder / (key + AssetLoader<T>::extension);
         std::string why;
@@ -90,6 +109,9 @@ public:
     }
 
 private:
+    std::shared_ptr<const void> readPart(std::type_index type, const char* kind, const std::string& name,
+                                         std::string& error);
+
     std::filesystem::path root_;
     std::unordered_map<std::type_index, std::unordered_map<std::string, std::shared_ptr<const void>>> cache_;
 };

@@ -98,6 +98,126 @@ float Quat::angle(const Quat& a, const Quat& b) {
     return 2.0f * std::acos(d) * kRadToDeg;
 }
 
+Matrix4 Matrix4::trs(Vec3 t, Quat q, Vec3 s) {
+    const float x = q.x, y = q.y, z = q.z, w = q.w;
+    Matrix4 out;
+    float* m = out.m;
+    m[0] = (1 - 2 * (y * y + z * z)) * s.x;
+    m[1] = (2 * (x * y + z * w)) * s.x;
+    m[2] = (2 * (x * z - y * w)) * s.x;
+    m[3] = 0;
+    m[4] = (2 * (x * y - z * w)) * s.y;
+    m[5] = (1 - 2 * (x * x + z * z)) * s.y;
+    m[6] = (2 * (y * z + x * w)) * s.y;
+    m[7] = 0;
+    m[8] = (2 * (x * z + y * w)) * s.z;
+    m[9] = (2 * (y * z - x * w)) * s.z;
+    m[10] = (1 - 2 * (x * x + y * y)) * s.z;
+    m[11] = 0;
+    m[12] = t.x;
+    m[13] = t.y;
+    m[14] = t.z;
+    m[15] = 1;
+    return out;
+}
+
+Matrix4 Matrix4::operator*(const Matrix4& o) const {
+    Matrix4 r;
+    for (int c = 0; c < 4; ++c) {
+        for (int row = 0; row < 4; ++row) {
+            float sum = 0;
+            for (int k = 0; k < 4; ++k) {
+                sum += m[k * 4 + row] * o.m[c * 4 + k];
+            }
+            r.m[c * 4 + row] = sum;
+        }
+    }
+    return r;
+}
+
+Vec3 Matrix4::transformPoint(Vec3 p) const {
+    return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+            m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
+}
+
+Matrix4 Matrix4::inverse() const {
+    // Cofactors (the classic expansion of the 4x4 inverse).
+    const float* a = m;
+    float inv[16];
+    inv[0] = a[5] * a[10] * a[15] - a[5] * a[11] * a[14] - a[9] * a[6] * a[15] + a[9] * a[7] * a[14] +
+             a[13] * a[6] * a[11] - a[13] * a[7] * a[10];
+    inv[4] = -a[4] * a[10] * a[15] + a[4] * a[11] * a[14] + a[8] * a[6] * a[15] - a[8] * a[7] * a[14] -
+             a[12] * a[6] * a[11] + a[12] * a[7] * a[10];
+    inv[8] = a[4] * a[9] * a[15] - a[4] * a[11] * a[13] - a[8] * a[5] * a[15] + a[8] * a[7] * a[13] +
+             a[12] * a[5] * a[11] - a[12] * a[7] * a[9];
+    inv[12] = -a[4] * a[9] * a[14] + a[4] * a[10] * a[13] + a[8] * a[5] * a[14] - a[8] * a[6] * a[13] -
+              a[12] * a[5] * a[10] + a[12] * a[6] * a[9];
+    inv[1] = -a[1] * a[10] * a[15] + a[1] * a[11] * a[14] + a[9] * a[2] * a[15] - a[9] * a[3] * a[14] -
+             a[13] * a[2] * a[11] + a[13] * a[3] * a[10];
+    inv[5] = a[0] * a[10] * a[15] - a[0] * a[11] * a[14] - a[8] * a[2] * a[15] + a[8] * a[3] * a[14] +
+             a[12] * a[2] * a[11] - a[12] * a[3] * a[10];
+    inv[9] = -a[0] * a[9] * a[15] + a[0] * a[11] * a[13] + a[8] * a[1] * a[15] - a[8] * a[3] * a[13] -
+             a[12] * a[1] * a[11] + a[12] * a[3] * a[9];
+    inv[13] = a[0] * a[9] * a[14] - a[0] * a[10] * a[13] - a[8] * a[1] * a[14] + a[8] * a[2] * a[13] +
+              a[12] * a[1] * a[10] - a[12] * a[2] * a[9];
+    inv[2] = a[1] * a[6] * a[15] - a[1] * a[7] * a[14] - a[5] * a[2] * a[15] + a[5] * a[3] * a[14] +
+             a[13] * a[2] * a[7] - a[13] * a[3] * a[6];
+    inv[6] = -a[0] * a[6] * a[15] + a[0] * a[7] * a[14] + a[4] * a[2] * a[15] - a[4] * a[3] * a[14] -
+             a[12] * a[2] * a[7] + a[12] * a[3] * a[6];
+    inv[10] = a[0] * a[5] * a[15] - a[0] * a[7] * a[13] - a[4] * a[1] * a[15] + a[4] * a[3] * a[13] +
+              a[12] * a[1] * a[7] - a[12] * a[3] * a[5];
+    inv[14] = -a[0] * a[5] * a[14] + a[0] * a[6] * a[13] + a[4] * a[1] * a[14] - a[4] * a[2] * a[13] -
+              a[12] * a[1] * a[6] + a[12] * a[2] * a[5];
+    inv[3] = -a[1] * a[6] * a[11] + a[1] * a[7] * a[10] + a[5] * a[2] * a[11] - a[5] * a[3] * a[10] -
+             a[9] * a[2] * a[7] + a[9] * a[3] * a[6];
+    inv[7] = a[0] * a[6] * a[11] - a[0] * a[7] * a[10] - a[4] * a[2] * a[11] + a[4] * a[3] * a[10] +
+             a[8] * a[2] * a[7] - a[8] * a[3] * a[6];
+    inv[11] = -a[0] * a[5] * a[11] + a[0] * a[7] * a[9] + a[4] * a[1] * a[11] - a[4] * a[3] * a[9] -
+              a[8] * a[1] * a[7] + a[8] * a[3] * a[5];
+    inv[15] = a[0] * a[5] * a[10] - a[0] * a[6] * a[9] - a[4] * a[1] * a[10] + a[4] * a[2] * a[9] + a[8] * a[1] * a[6] -
+              a[8] * a[2] * a[5];
+    const float det = a[0] * inv[0] + a[1] * inv[4] + a[2] * inv[8] + a[3] * inv[12];
+    Matrix4 out;
+    if (std::fabs(det) < 1e-20f || !std::isfinite(det)) {
+        return out;
+    }
+    for (int i = 0; i < 16; ++i) {
+        out.m[i] = inv[i] / det;
+    }
+    return out;
+}
+
+void Matrix4::decompose(Vec3& t, Quat& r, Vec3& s) const {
+    t = {m[12], m[13], m[14]};
+    Vec3 c0{m[0], m[1], m[2]};
+    Vec3 c1{m[4], m[5], m[6]};
+    Vec3 c2{m[8], m[9], m[10]};
+    s = {c0.length(), c1.length(), c2.length()};
+    // A mirrored matrix keeps its mirror in the scale.
+    if (Vec3::dot(Vec3::cross(c0, c1), c2) < 0) {
+        s.x = -s.x;
+    }
+    c0 = s.x != 0 ? c0 / s.x : Vec3::right();
+    c1 = s.y != 0 ? c1 / s.y : Vec3::up();
+    c2 = s.z != 0 ? c2 / s.z : Vec3::forward();
+    // Rotation matrix to quaternion (Shepperd's method).
+    const float trace = c0.x + c1.y + c2.z;
+    if (trace > 0) {
+        const float k = std::sqrt(trace + 1.0f) * 2;
+        r = {(c1.z - c2.y) / k, (c2.x - c0.z) / k, (c0.y - c1.x) / k, 0.25f * k};
+    } else if (c0.x > c1.y && c0.x > c2.z) {
+        const float k = std::sqrt(1.0f + c0.x - c1.y - c2.z) * 2;
+        r = {0.25f * k, (c1.x + c0.y) / k, (c2.x + c0.z) / k, (c1.z - c2.y) / k};
+    } else if (c1.y > c2.z) {
+        const float k = std::sqrt(1.0f + c1.y - c0.x - c2.z) * 2;
+        r = {(c1.x + c0.y) / k, 0.25f * k, (c2.y + c1.z) / k, (c2.x - c0.z) / k};
+    } else {
+        const float k = std::sqrt(1.0f + c2.z - c0.x - c1.y) * 2;
+        r = {(c2.x + c0.z) / k, (c2.y + c1.z) / k, 0.25f * k, (c0.y - c1.x) / k};
+    }
+    r = r.normalized();
+}
+
 bool nearlyEqual(Vec3 a, Vec3 b, float tolerance) {
     return Vec3::distance(a, b) <= tolerance;
 }

@@ -81,6 +81,21 @@ struct Color {
     constexpr bool operator==(const Color&) const = default;
 };
 
+// A 4x4 matrix, column-major as OpenGL and glTF store it (m[column * 4 + row]), for models' nodes and joints.
+struct Matrix4 {
+    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+    static Matrix4 identity() { return {}; }
+    // Scale, then rotate, then move: a node's or an object's local transform.
+    static Matrix4 trs(Vec3 t, Quat r, Vec3 s);
+    Matrix4 operator*(const Matrix4& o) const;
+    Vec3 transformPoint(Vec3 p) const;
+    // The general inverse (the identity for a singular matrix).
+    Matrix4 inverse() const;
+    // Into translation, rotation and scale (shear, which TRS cannot hold, is lost).
+    void decompose(Vec3& t, Quat& r, Vec3& s) const;
+};
+
 bool nearlyEqual(Vec3 a, Vec3 b, float tolerance = 1e-4f);
 bool nearlyEqual(const Quat& a, const Quat& b, float toleranceDegrees = 1e-2f);
 

@@ -70,76 +70,29 @@ StagedScene::~StagedScene() = default;
 StagedScene::StagedScene(StagedScene&&) noexcept = default;
 StagedScene& StagedScene::operator=(StagedScene&&) noexcept = default;
 
-// ---------------------------------------------------------------- catalog
-
-bool SceneCatalog::loadBuildList(const std::filesystem::path& list) {
-    std::ifstream in(list);
-    if (!in) {
-        Log::error("cannot read the scene build list " + list.string());
-        return false;
-    }
-    try {
-        Json j = parseJsonInput(in);
-        for (const auto& entry : j.at("scenes")) {
-            addFile(entry.at("name").get<std::string>(), list.parent_path() / entry.at("file").get<std::string>());
-        }
-    } catch (const std::exception& e) {
-        Log::error(list.string() + ": " + e.what());
-        return false;
-    }
-    return true;
-}
-
-void SceneCatalog::addFile(std::string name, std::filesystem::path file) {
-    Source s;
-    s.name = std::move(name);
-    s.label = file.filename().string();
-    s.file = std::move(file);
-    sources_.push_back(std::move(s));
-}
-
-void SceneCatalog::addText(std::string name, std::string json) {
-    Source s;
-    s.label = name + ".json";
-    s.name = std::move(name);
-    s.text = std::move(json);
-    // A text replacing the latest text of that name takes its place, so swapping a scene over and over (tests,
-    // the fuzzer) keeps one copy.
-    for (auto it = sources_.rbegin(); it != sources_.rend(); ++it) {
-        if (it->name == s.name) {
-            if (!it->file) {
-                *it = std::move(s);
-                return;
-            }
-            break;
-        }
-    }
-    sources_.push_back(std::move(s));
-}
-
-const SceneCatalog::Source* SceneCatalog::find(std::string_view name) const {
-    // The latest addition wins, so tests can replace a scene.
-    for (auto it = sources_.rbegin(); it != sources_.rend(); ++it) {
-        if (it->name == name) {
-            return &*it;
-        }
-    }
-    return nullptr;
-}
-
-std::vector<std::string> SceneCatalog::names() const {
-    std::vector<std::string> out;
-    for (const auto& s : sources_) {
-        if (std::find(out.begin(), out.end(), s.name) == out.end()) {
-            out.push_back(s.name);
-        }
-    }
-    return out;
-}
-
 // ---------------------------------------------------------------- loader
 
 namespace {
+struct ObjectSources {
+    std::mutex mutex;
+    std::map<std::string, SceneLoader::ObjectSource, std::less<>> byKey;
+};
+ObjectSources& objectSources() {
+    static ObjectSources sources;
+    return sources;
+}
+// The source for one of the entry's keys, if it has one.
+std::pair<std::string, SceneLoader::ObjectSource> sourceFor(const Json& entry) {
+    ObjectSources& s = objectSources();
+    std::lock_guard lock(s.mutex);
+    for (const auto& [key, source] : s.byKey) {
+        if (entry.contains(key)) {
+            return {key, source};
+        }
+    }
+    return {};
+}
+
 // Far above what the game's own scenes use, far below what the builder's recursion could not take.
 constexpr int kMaxObjectDepth = 256;
 constexpr std::size_t kMaxPrefabDepth = 16;
@@ -180,10 +133,22 @@ struct ScenePlan {
     };
     std::shared_ptr<const Json> scene;
     std::vector<std::pair<std::filesystem::path, std::shared_ptr<const Json>>> prefabFiles;
+    struct Generated {
+        SceneLoader::ObjectSource source;
+        const Json* value = nullptr; // in the scene or a prefab file, which the plan keeps
+        std::shared_ptr<const Json> description;
+    };
+    std::vector<Generated> generated;
+    std::filesystem::path assetRoot;
     std::vector<Object> objects;
 
-    // Whether every prefab file still holds what the plan was made from.
+    // Whether every prefab file, and what each generated description was made from, is still as it was.
     bool prefabsUnchanged() const {
+        for (const auto& g : generated) {
+            if (g.source(assetRoot, *g.value).description != g.description) {
+                return false;
+            }
+        }
         for (const auto& [file, json] : prefabFiles) {
             try {
                 if (parsedFile(file) != json) {
@@ -205,6 +170,7 @@ struct Described {
         std::vector<const Json*> items;
     };
     const Json* keys = nullptr; // the description whose own keys are checked (the innermost prefab's, or the entry)
+    std::string generatedKey;   // the key of `keys` that a source expanded ("model"), allowed there
     const Json* name = nullptr;
     const Json* tag = nullptr;
     const Json* active = nullptr;
@@ -294,6 +260,7 @@ public:
         auto made = std::make_shared<ScenePlan>();
         plan_ = made.get();
         plan_->scene = std::move(keep);
+        plan_->assetRoot = engine_.assets().root();
         for (std::size_t i = 0; i < objects->size(); ++i) {
             planObject((*objects)[i], -1, "", i, 0, {});
         }
@@ -343,9 +310,41 @@ public:
         if (!parsed->is_object()) {
             fail(where, "prefab " + file.string() + " must hold one object description");
         }
-        Described merged = parsed->contains("prefab") ? expandPrefab(*parsed, where, chain) : Described::of(*parsed);
+        Described merged = parsed->contains("prefab") ? expandPrefab(*parsed, where, chain) : describe(*parsed, where);
+        mergeEntry(merged, entry, "prefab", where);
+        return merged;
+    }
+
+    // The entry as it stands, or, when it has a key a source expands, that source's description with the entry
+    // merged in.
+    Described describe(const Json& entry, const std::string& where) {
+        auto [key, source] = sourceFor(entry);
+        if (!source) {
+            return Described::of(entry);
+        }
+        const Json& value = entry[key];
+        SceneLoader::Generated g = source(engine_.assets().root(), value);
+        if (!g.error.empty()) {
+            const Json* name = entry.contains("name") ? &entry["name"] : nullptr;
+            const std::string at = name && name->is_string() ? name->get<std::string>() : where;
+            Log::error(label_ + ": object " + inQuotes(at) + ": " + g.error);
+        }
+        if (!g.description || !g.description->is_object()) {
+            fail(where, inQuotes(key) + " gave no object description");
+        }
+        plan_->generated.push_back({source, &value, g.description});
+        Described merged = Described::of(*g.description);
+        mergeEntry(merged, entry, key, where);
+        merged.keys = &entry;
+        merged.generatedKey = key;
+        return merged;
+    }
+
+    // The entry's own keys over a description: name, tag, active flag and transform replace its own, components
+    // and children are added after its own.
+    void mergeEntry(Described& merged, const Json& entry, const std::string& skip, const std::string& where) {
         for (auto it = entry.begin(); it != entry.end(); ++it) {
-            if (it.key() == "prefab") {
+            if (it.key() == skip) {
                 continue;
             }
             if (it.key() == "components" || it.key() == "children") {
@@ -361,11 +360,10 @@ public:
                 }
             } else if (const Json** slot = merged.replaced(it.key())) {
                 *slot = &*it;
-            } else {
+            } else if (skip == "prefab") {
                 fail(where, "unknown key " + inQuotes(it.key()));
             }
         }
-        return merged;
     }
 
     // `depth` counts the objects above this one; `chain` the prefabs they came from (see expandPrefab).
@@ -384,7 +382,7 @@ public:
         } else if (!entry.is_object()) {
             fail(where, "expected an object description, got " + jsonKind(entry));
         } else {
-            d = Described::of(entry);
+            d = describe(entry, where);
         }
         if (!d.name || !d.name->is_string()) {
             fail(where, "every object needs a \"name\" string");
@@ -394,7 +392,7 @@ public:
         static const std::set<std::string> keys = {"name",     "tag",   "active",     "position",
                                                    "rotation", "scale", "components", "children"};
         for (auto it = d.keys->begin(); it != d.keys->end(); ++it) {
-            if (!keys.count(it.key())) {
+            if (!keys.count(it.key()) && it.key() != d.generatedKey) {
                 fail(path, "unknown key " + inQuotes(it.key()));
             }
         }
@@ -633,6 +631,12 @@ std::shared_ptr<const ScenePlan> cachedPlan(const std::filesystem::path& file, s
     return made;
 }
 } // namespace
+
+void SceneLoader::addObjectSource(std::string key, ObjectSource source) {
+    ObjectSources& s = objectSources();
+    std::lock_guard lock(s.mutex);
+    s.byKey.insert_or_assign(std::move(key), std::move(source));
+}
 
 StagedScene SceneLoader::build(Engine& engine, const Json& data, const std::string& label, std::string sceneName) {
     StagedScene staged;

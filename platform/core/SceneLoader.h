@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/core/SceneCatalog.h"
 #include "platform/core/TypeRegistry.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,30 +15,6 @@ namespace errands {
 
 class Engine;
 class SceneObject;
-
-// Where each scene's data comes from: files listed in a build list, or text added by tests.
-class SceneCatalog {
-public:
-    struct Source {
-        std::string name;
-        std::string label; // file name for messages
-        std::optional<std::filesystem::path> file;
-        std::string text; // when there is no file
-    };
-
-    // Reads a build list ({"scenes": [{"name": ..., "file": ...}, ...]}); files are relative to the list.
-    // Returns false (and logs an error) when the list cannot be read.
-    bool loadBuildList(const std::filesystem::path& list);
-    void addFile(std::string name, std::filesystem::path file);
-    void addText(std::string name, std::string json);
-
-    const Source* find(std::string_view name) const;
-    // Scene names in build order; the first is the one the game starts with.
-    std::vector<std::string> names() const;
-
-private:
-    std::vector<Source> sources_;
-};
 
 // A scene built from data but not yet part of the world: nothing has been awoken.
 struct StagedScene {
@@ -58,6 +36,19 @@ struct StagedScene {
 // ("Canvas/Panel"). Any unknown key, type, field or operation fails the whole load.
 class SceneLoader {
 public:
+    // A key of an object entry that stands for a description made by code, used like a prefab:
+    // {"name": "Stove", "model": "kitchen/Stove.glb"} puts a model's node tree under the object. The source gives
+    // an object description whose components and children come before the entry's own (the entry's name, tag,
+    // active flag and transform win), and for bad input an error and a stand-in description; the scene still
+    // loads. It hands out the same description for the same input while what it was made from is unchanged, so a
+    // scene's plan is made again only when that changes. Sources are registered once for the program.
+    struct Generated {
+        std::shared_ptr<const Json> description;
+        std::string error; // logged once, when the scene's plan is made
+    };
+    using ObjectSource = std::function<Generated(const std::filesystem::path& assetRoot, const Json& value)>;
+    static void addObjectSource(std::string key, ObjectSource source);
+
     // Builds the scene; throws SceneError naming the file, the object path and the offending name.
     static StagedScene build(Engine& engine, const Json& data, const std::string& label, std::string sceneName);
     static StagedScene build(Engine& engine, const SceneCatalog::Source& source);

@@ -7,6 +7,7 @@
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/ParticleEffect.h"
 #include "platform/graphics/Renderers.h"
+#include "platform/model/ModelRenderer.h"
 #include "platform/physics/FollowCamera.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/UiElements.h"
@@ -24,6 +25,7 @@ void registerPlatformTypes(TypeRegistry& registry) {
     registry.add<ParticleEffect>("ParticleEffect");
     registerRendererTypes(registry);
     registerPhysicsTypes(registry);
+    registerModelTypes(registry);
 }
 
 } // namespace errands

@@ -20,6 +20,7 @@ void GameManager::awake() {
 }
 
 void GameManager::start() {
+    seenAway_ = engine().device().timesAway();
     if (isLiveInstance(SoundManager::instance)) {
         SoundManager::instance->PlayGamePlaySound();
     }
@@ -37,6 +38,22 @@ void GameManager::Init() {
     }
     ActivityManager::Instance()->Init();
     SaveManager::Instance()->Init();
+}
+
+void GameManager::update() {
+    const auto away = engine().device().timesAway();
+    if (away == seenAway_) {
+        return;
+    }
+    seenAway_ = away;
+    // Another window took the focus, or the game was minimised: the errand's clock must not run on meanwhile.
+    const auto shown = [](const Ref<SceneObject>& o) { return o && o->activeInHierarchy(); };
+    if (shown(PausePanel) || shown(SkipPannel) || shown(CompletePanel) || shown(GameOverPanel) || shown(loading)) {
+        return;
+    }
+    if (PausePanel) {
+        Pause();
+    }
 }
 
 void GameManager::Pause() {

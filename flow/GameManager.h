@@ -6,6 +6,7 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/UiElements.h"
 
+#include <cstdint>
 #include <string>
 
 namespace errands {
@@ -59,6 +60,8 @@ public:
 protected:
     void awake() override;
     void start() override;
+    // Pauses when the player went away (see Device::noteAway) while no panel holds the errand.
+    void update() override;
 
 private:
     Task Complete(float time);
@@ -69,6 +72,8 @@ private:
     static void placeAt(SceneObject& mover, const SceneObject& target);
     // Raises the highest unlocked activity when the current one is the highest and below the last.
     static void applyUnlockRule();
+
+    std::uint64_t seenAway_ = 0;
 };
 
 } // namespace errands

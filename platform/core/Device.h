@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -28,6 +29,11 @@ public:
     // Quit the application: sets a flag the frame loop reads. Safe from any thread.
     void quit();
     bool quitRequested() const;
+
+    // The player went away from the game: its window lost the focus or was minimised, or the page's tab was
+    // hidden. Counted, so what pauses on it tells a new time away from one it has seen.
+    void noteAway() { ++timesAway_; }
+    std::uint64_t timesAway() const { return timesAway_; }
 
     // Full screen or a window; the window layer follows it (and switches it on its own full-screen key).
     void setFullScreen(bool fullScreen) { fullScreen_ = fullScreen; }
@@ -63,6 +69,7 @@ private:
     std::atomic<bool> quitRequested_{false};
     bool neverSleep_ = false;
     bool fullScreen_ = false;
+    std::uint64_t timesAway_ = 0;
 #ifdef __ANDROID__
     bool touchBuild_ = true;
 #else

@@ -235,6 +235,11 @@ void WindowEvents::onWindow(const SDL_Event& e) {
     if (e.window.event == SDL_WINDOWEVENT_LEAVE) {
         mouseInside_ = false;
     }
+    // In the browser a hidden tab comes as the window hidden, and leaving the page as the focus lost.
+    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+        e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+        engine_.device().noteAway();
+    }
 }
 
 // The first finger down is the pointer until it lifts.

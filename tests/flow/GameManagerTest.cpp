@@ -184,6 +184,41 @@ TEST_F(GameManagerTest, pauseStretchesPendingWaitsTenThousandTimes) {
     EXPECT_FLOAT_EQ(engine.time().timeScale(), 1.0f);
 }
 
+TEST_F(GameManagerTest, goingAwayFromTheGamePausesTheErrandOnceUnlessAPanelHoldsIt) {
+    startGameplay();
+    EXPECT_FALSE(active("Canvas/PausePanel"));
+    // Another window takes the focus: the next frame shows the pause, with the clock held.
+    engine.device().noteAway();
+    frames(1);
+    EXPECT_TRUE(active("Canvas/PausePanel"));
+    EXPECT_FLOAT_EQ(engine.time().timeScale(), GameManager::kPausedTimeScale);
+    // Once resumed it stays resumed: the same time away is not seen again.
+    gm().Resume();
+    frames(3);
+    EXPECT_FALSE(active("Canvas/PausePanel"));
+    EXPECT_FLOAT_EQ(engine.time().timeScale(), 1.0f);
+
+    // Over another panel (the skip question, the end of the errand) no second panel opens.
+    for (const char* panel : {"Canvas/SkipPannel", "Canvas/CompletePanel", "Canvas/GameOverPanel"}) {
+        SCOPED_TRACE(panel);
+        object(panel).setActive(true);
+        engine.device().noteAway();
+        frames(1);
+        EXPECT_FALSE(active("Canvas/PausePanel"));
+        EXPECT_FLOAT_EQ(engine.time().timeScale(), 1.0f);
+        object(panel).setActive(false);
+        frames(1);
+        EXPECT_FALSE(active("Canvas/PausePanel")) << "a time away seen under a panel does not pause later";
+    }
+}
+
+TEST_F(GameManagerTest, aTimeAwayBeforeTheErrandDoesNotPauseItsStart) {
+    engine.device().noteAway();
+    startGameplay();
+    frames(2);
+    EXPECT_FALSE(active("Canvas/PausePanel"));
+}
+
 TEST_F(GameManagerTest, restartAfterPauseRunsAtFullSpeedAndHomeLeavesTheScaleToTheMenu) {
     setProgress(5, 7);
     startGameplay();

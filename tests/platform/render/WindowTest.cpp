@@ -225,6 +225,25 @@ TEST_F(WindowTest, closingTheWindowQuitsThroughTheDevice) {
     EXPECT_TRUE(engine.device().quitRequested());
 }
 
+TEST_F(WindowTest, losingTheFocusOrBeingMinimisedOrHiddenIsATimeAwayAndGainingItIsNot) {
+    ASSERT_TRUE(opened);
+    const struct {
+        Uint8 event;
+        std::uint64_t away;
+    } cases[] = {{SDL_WINDOWEVENT_FOCUS_GAINED, 0}, {SDL_WINDOWEVENT_FOCUS_LOST, 1}, {SDL_WINDOWEVENT_MINIMIZED, 2},
+                 {SDL_WINDOWEVENT_RESTORED, 2},     {SDL_WINDOWEVENT_HIDDEN, 3},     {SDL_WINDOWEVENT_SHOWN, 3}};
+    const auto before = engine.device().timesAway();
+    for (const auto& c : cases) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = c.event;
+        e.window.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+        push(e);
+        frame();
+        EXPECT_EQ(engine.device().timesAway() - before, c.away) << "window event " << int(c.event);
+    }
+}
+
 TEST_F(WindowTest, everyChangeOfTheWindowsSizeReachesTheScreenAndThePlacementNetwork) {
     ASSERT_TRUE(opened);
     int calls = 0;

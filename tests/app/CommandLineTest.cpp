@@ -50,7 +50,7 @@ TEST_F(CommandLine, WithoutADisplayTheGameSaysSoInOneLineAndLeavesTheStoreAlone)
 
 TEST_F(CommandLine, ADisplayThatDoesNotAnswerEndsTheRunInsteadOfPlayingHeadless) {
     const fs::path store = home() / "store.sqlite";
-    const auto r = game({"--prefs", store.string()}, {"DISPLAY=:213"});
+    const auto r = game({"--prefs", store.string()}, {"DISPLAY=:61999"});
     EXPECT_NE(r.code, 0) << r.err;
     EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
     EXPECT_EQ(r.out.find("activity"), std::string::npos) << r.out;

@@ -10,7 +10,7 @@
 #include "app/Autoplay.h"
 #include "app/CommandLine.h"
 #include "app/WindowedRun.h"
-#include "flow/GameTypes.h"
+#include "game/GameTypes.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"

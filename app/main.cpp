@@ -4,7 +4,7 @@
 #include "app/CommandLine.h"
 #include "app/SceneCheck.h"
 #include "app/WindowedRun.h"
-#include "flow/GameTypes.h"
+#include "game/GameTypes.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/LogOutput.h"

@@ -3,7 +3,7 @@
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x720x24" taskset -c 0,1 errands-bench
 //   --benchmark_filter=Autoplay_WindowErrands
 #include "app/Autoplay.h"
-#include "flow/GameTypes.h"
+#include "game/GameTypes.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"

@@ -1,7 +1,7 @@
 // Frames per second of the window: engine step, 3D view, HUD and swap at 1280 x 720 without vsync, on the biggest
 // scene of the build list ("Game Play" when it is there). Needs a display; under Xvfb with Mesa's software renderer:
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x720x24" errands-bench --benchmark_filter=Render
-#include "flow/GameTypes.h"
+#include "game/GameTypes.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"

@@ -1,6 +1,5 @@
 #include "flow/AdRequest.h"
 
-#include "ads/AddsCalling.h"
 #include "platform/core/Log.h"
 
 #include <exception>
@@ -9,7 +8,10 @@
 namespace errands {
 
 namespace {
-void fireAndForget(void (*request)(), const char* what) {
+void fireAndForget(const std::function<void()>& request, const char* what) {
+    if (!request) {
+        return;
+    }
     try {
         request();
     } catch (const std::exception& e) {
@@ -21,11 +23,11 @@ void fireAndForget(void (*request)(), const char* what) {
 } // namespace
 
 void AdRequest::standard() {
-    fireAndForget(&AddsCalling::Show_Ads, "standard");
+    fireAndForget(AdRequest::showStandard, "standard");
 }
 
 void AdRequest::rewarded() {
-    fireAndForget(&AddsCalling::Show_Rewarded_Ads, "rewarded");
+    fireAndForget(AdRequest::showRewarded, "rewarded");
 }
 
 } // namespace errands

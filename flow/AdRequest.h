@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace errands {
 
 // The game flow's ad requests: fire and forget. Whatever the ad layer throws is logged and dropped, so an ad
@@ -7,10 +9,16 @@ namespace errands {
 class AdRequest {
 public:
     AdRequest() = delete;
-    // AddsCalling::Show_Ads, failures ignored.
+    // The standard ad (the ad layer's Show_Ads), failures ignored.
     static void standard();
-    // AddsCalling::Show_Rewarded_Ads, failures ignored; nothing waits for it and no reward follows.
+    // The rewarded ad (the ad layer's Show_Rewarded_Ads), failures ignored; nothing waits for it and no reward
+    // follows.
     static void rewarded();
+
+    // What the two requests call. The ad layer sits above this folder, so the game's registration sets them;
+    // unset, a request does nothing.
+    static inline std::function<void()> showStandard;
+    static inline std::function<void()> showRewarded;
 };
 
 } // namespace errands

@@ -1,7 +1,5 @@
 #include "flow/GameManager.h"
 
-#include "activities/ActivityManager.h"
-#include "activities/TimelineManager.h"
 #include "flow/AdRequest.h"
 #include "flow/LoadingSequence.h"
 #include "flow/PlayerPrefsManager.h"
@@ -33,10 +31,9 @@ void GameManager::start() {
 }
 
 void GameManager::Init() {
-    if (auto timelines = TimelineManager::Instance(); isLiveInstance(timelines)) {
-        timelines->Init();
+    if (startActivity) {
+        startActivity();
     }
-    ActivityManager::Instance()->Init();
     SaveManager::Instance()->Init();
 }
 

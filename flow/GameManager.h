@@ -7,6 +7,7 @@
 #include "platform/ui/UiElements.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace errands {
@@ -18,6 +19,9 @@ class GameManager : public Component {
 public:
     // Set when created, unconditionally: each load of the scene registers its own controller.
     static inline Ref<GameManager> instance;
+    // Starts the run of the saved activity (its cutscene director, then its sequencer). The activities sit above
+    // this folder, so the game's registration sets it; unset, a run starts with the progress store alone.
+    static inline std::function<void()> startActivity;
 
     // HUD and panel buttons; which operations they call is scene configuration.
     Ref<Button> Pausebutton, SkipButton, ResumeButton, RestartButton, HomeButton, NoButton, YesButton;

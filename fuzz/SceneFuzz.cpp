@@ -1,7 +1,7 @@
 // The scene loader on arbitrary scene files: parse, build, wake and enable, then one frame.
 #include "FuzzInput.h"
 
-#include "flow/GameTypes.h"
+#include "game/GameTypes.h"
 #include "platform/core/Engine.h"
 #include "platform/core/TypeRegistry.h"
 

@@ -3,7 +3,7 @@
 
 #include "activities/Dialogue.h"
 #include "activities/DialogueManager.h"
-#include "flow/GameTypes.h"
+#include "game/GameTypes.h"
 
 namespace errands::testing {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "activities/TimelineController.h"
 #include "activities/TimelineManager.h"
-#include "flow/GameTypes.h"
+#include "game/GameTypes.h"
 #include "support/Probe.h"
 
 #include <nlohmann/json.hpp>

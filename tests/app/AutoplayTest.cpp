@@ -2,7 +2,7 @@
 #include "app/Autoplay.h"
 #include "support/EngineFixture.h"
 
-#include "flow/GameTypes.h"
+#include "game/GameTypes.h"
 #include "flow/PlayerPrefsManager.h"
 #include "platform/core/JsonInput.h"
 #include "platform/core/TypeRegistry.h"

@@ -5,7 +5,7 @@
 #include "activities/PetrolPampCarTriger.h"
 #include "activities/TriggerEvent.h"
 #include "flow/GameManager.h"
-#include "flow/GameTypes.h"
+#include "game/GameTypes.h"
 #include "flow/MyTimer.h"
 #include "flow/PlayerPrefsManager.h"
 #include "platform/animation/CutscenePlayer.h"

@@ -5,7 +5,7 @@
 
 #include "platform/animation/CutsceneAsset.h"
 
-#include "flow/GameTypes.h"
+#include "game/GameTypes.h"
 #include "platform/core/Log.h"
 
 #include <algorithm>

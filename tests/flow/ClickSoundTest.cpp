@@ -1,6 +1,6 @@
 #include "support/EngineFixture.h"
 
-#include "flow/GameTypes.h"
+#include "game/GameTypes.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/input/Input.h"
 #include "platform/ui/UiElements.h"

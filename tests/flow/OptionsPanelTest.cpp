@@ -1,6 +1,6 @@
 #include "support/EngineFixture.h"
 
-#include "flow/GameTypes.h"
+#include "game/GameTypes.h"
 #include "flow/OptionsPanel.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"

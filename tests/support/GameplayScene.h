@@ -2,7 +2,7 @@
 
 #include "support/EngineFixture.h"
 
-#include "flow/GameTypes.h"
+#include "game/GameTypes.h"
 #include "flow/PlayerPrefsManager.h"
 
 #include <nlohmann/json.hpp>

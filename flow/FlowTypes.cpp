@@ -1,7 +1,5 @@
-#include "flow/GameTypes.h"
+#include "flow/FlowTypes.h"
 
-#include "activities/ActivityTypes.h"
-#include "ads/AdTypes.h"
 #include "flow/BackKey.h"
 #include "flow/ClickSound.h"
 #include "flow/ErrandRecord.h"
@@ -17,13 +15,9 @@
 #include "flow/SoundManager.h"
 #include "flow/Splash.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/modules/EngineTypes.h"
-#include "player/PlayerTypes.h"
-#include "shopping/ShoppingTypes.h"
 
 namespace errands {
 
-namespace {
 void registerFlowTypes(TypeRegistry& registry) {
     registry.add<GameManager>("GameManager");
     registry.add<ClickSound>("ClickSound");
@@ -39,16 +33,6 @@ void registerFlowTypes(TypeRegistry& registry) {
     registry.add<ErrandRecord>("ErrandRecord");
     registry.add<FinishedMarks>("FinishedMarks");
     registry.add<OptionsPanel>("OptionsPanel");
-}
-} // namespace
-
-void registerGameTypes(TypeRegistry& registry) {
-    registerPlatformTypes(registry);
-    registerFlowTypes(registry);
-    registerActivityTypes(registry);
-    registerPlayerTypes(registry);
-    registerAdTypes(registry);
-    registerShoppingTypes(registry);
 }
 
 } // namespace errands

@@ -1,0 +1,3 @@
+// Below it: fine.
+#include "player/ThirdPersonCharacter.h"
+#include "flow/PlayerPrefsManager.h"

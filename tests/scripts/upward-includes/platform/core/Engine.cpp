@@ -1,0 +1,2 @@
+// The engine knowing the game.
+#include "flow/GameManager.h"

@@ -21,6 +21,10 @@
 #pragma GCC diagnostic pop
 #endif
 
+// The implementation goes in once: the header compiles it on every inclusion while the macro stands.
+#undef TINYGLTF_IMPLEMENTATION
+#include "platform/model/GltfAccessor.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -34,10 +38,7 @@ namespace {
 
 using Limits = Model::Limits;
 
-// A fault in the file: the message says what and where, without the file's name.
-struct Fault : std::runtime_error {
-    explicit Fault(const std::string& what) : std::runtime_error(what) {}
-};
+using Fault = GltfFault;
 
 std::string num(std::size_t n) {
     return withThousands(n);
@@ -91,137 +92,24 @@ bool decodeImage(tinygltf::Image* image, const int index, std::string* err, std:
     return false;
 }
 
-// The values of one accessor, checked against its buffer view and buffer.
-class AccessorView {
-public:
-    AccessorView(const tinygltf::Model& g, int index, const std::string& what) : what_(what) {
-        if (index < 0 || static_cast<std::size_t>(index) >= g.accessors.size()) {
-            throw Fault(what + ": accessor " + std::to_string(index) + " does not exist (the file has " +
-                        num(g.accessors.size()) + ")");
-        }
-        const tinygltf::Accessor& a = g.accessors[static_cast<std::size_t>(index)];
-        what_ = what + " (accessor " + std::to_string(index) + ")";
-        if (a.sparse.isSparse) {
-            throw Fault(what_ + ": sparse accessors are not read");
-        }
-        type_ = a.componentType;
-        comps_ = tinygltf::GetNumComponentsInType(static_cast<std::uint32_t>(a.type));
-        const int size = tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(a.componentType));
-        if (comps_ <= 0 || size <= 0) {
-            throw Fault(what_ + ": unknown component type or element type");
-        }
-        size_ = static_cast<std::size_t>(size);
-        normalized_ = a.normalized;
-        count_ = a.count;
-        if (a.bufferView < 0) {
-            zeros_ = true; // all zeros, as glTF says for an accessor without a view
-            return;
-        }
-        if (static_cast<std::size_t>(a.bufferView) >= g.bufferViews.size()) {
-            throw Fault(what_ + ": buffer view " + std::to_string(a.bufferView) + " does not exist");
-        }
-        const tinygltf::BufferView& v = g.bufferViews[static_cast<std::size_t>(a.bufferView)];
-        if (v.buffer < 0 || static_cast<std::size_t>(v.buffer) >= g.buffers.size()) {
-            throw Fault(what_ + ": buffer " + std::to_string(v.buffer) + " does not exist");
-        }
-        const tinygltf::Buffer& b = g.buffers[static_cast<std::size_t>(v.buffer)];
-        if (v.byteOffset > b.data.size() || v.byteLength > b.data.size() - v.byteOffset) {
-            throw Fault(what_ + ": its buffer view runs to byte " + num(v.byteOffset + v.byteLength) +
-                        " of a buffer of " + num(b.data.size()));
-        }
-        const std::size_t element = size_ * static_cast<std::size_t>(comps_);
-        stride_ = v.byteStride ? v.byteStride : element;
-        if (stride_ < element) {
-            throw Fault(what_ + ": a stride of " + num(stride_) + " bytes is shorter than its elements");
-        }
-        const std::size_t need = count_ == 0 ? 0 : a.byteOffset + stride_ * (count_ - 1) + element;
-        if (count_ > 0 && (a.byteOffset > v.byteLength || need > v.byteLength || (count_ - 1) > SIZE_MAX / stride_)) {
-            throw Fault(what_ + ": " + num(count_) + " elements need " + num(need) +
-                        " bytes but its buffer view holds " + num(v.byteLength));
-        }
-        data_ = b.data.data() + v.byteOffset + a.byteOffset;
-    }
-
-    std::size_t count() const { return count_; }
-    int components() const { return comps_; }
-    int componentType() const { return type_; }
-    const std::string& what() const { return what_; }
-
-    void expect(std::initializer_list<int> comps, std::initializer_list<int> types, bool normalizedOnly) const {
-        if (std::find(comps.begin(), comps.end(), comps_) == comps.end() ||
-            std::find(types.begin(), types.end(), type_) == types.end()) {
-            throw Fault(what_ + ": unexpected element or component type");
-        }
-        if (normalizedOnly && type_ != TINYGLTF_COMPONENT_TYPE_FLOAT && !normalized_) {
-            throw Fault(what_ + ": integer values here must be normalized");
-        }
-    }
-
-    float real(std::size_t i, int c) const {
-        if (zeros_) {
-            return 0;
-        }
-        const unsigned char* p = data_ + i * stride_ + static_cast<std::size_t>(c) * size_;
-        switch (type_) {
-        case TINYGLTF_COMPONENT_TYPE_FLOAT: {
-            float f;
-            std::memcpy(&f, p, 4);
-            return std::isfinite(f) ? f : 0.0f;
-        }
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
-            return normalized_ ? *p / 255.0f : static_cast<float>(*p);
-        case TINYGLTF_COMPONENT_TYPE_BYTE:
-            return normalized_ ? std::max(static_cast<signed char>(*p) / 127.0f, -1.0f)
-                               : static_cast<float>(static_cast<signed char>(*p));
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
-        case TINYGLTF_COMPONENT_TYPE_SHORT: {
-            std::uint16_t u;
-            std::memcpy(&u, p, 2);
-            if (type_ == TINYGLTF_COMPONENT_TYPE_SHORT) {
-                const auto s = static_cast<std::int16_t>(u);
-                return normalized_ ? std::max(s / 32767.0f, -1.0f) : static_cast<float>(s);
+// From glTF's right-handed axes to the engine's left-handed ones: x mirrored. A rotation about an axis turns the
+// other way in the mirror, so its quaternion keeps x and negates y and z; a matrix is mirrored on both sides.
+Vec3 mirrored(Vec3 v) {
+    return {-v.x, v.y, v.z};
+}
+Quat mirrored(Quat q) {
+    return {q.x, -q.y, -q.z, q.w};
+}
+Matrix4 mirrored(Matrix4 m) {
+    for (int c = 0; c < 4; ++c) {
+        for (int r = 0; r < 4; ++r) {
+            if ((r == 0) != (c == 0)) {
+                m.m[c * 4 + r] = -m.m[c * 4 + r];
             }
-            return normalized_ ? u / 65535.0f : static_cast<float>(u);
-        }
-        default:
-            return static_cast<float>(integer(i, c));
         }
     }
-
-    std::uint32_t integer(std::size_t i, int c) const {
-        if (zeros_) {
-            return 0;
-        }
-        const unsigned char* p = data_ + i * stride_ + static_cast<std::size_t>(c) * size_;
-        switch (type_) {
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
-            return *p;
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
-            std::uint16_t u;
-            std::memcpy(&u, p, 2);
-            return u;
-        }
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: {
-            std::uint32_t u;
-            std::memcpy(&u, p, 4);
-            return u;
-        }
-        default:
-            throw Fault(what_ + ": expected unsigned integers");
-        }
-    }
-
-private:
-    std::string what_;
-    const unsigned char* data_ = nullptr;
-    std::size_t stride_ = 0;
-    std::size_t size_ = 0;
-    std::size_t count_ = 0;
-    int comps_ = 0;
-    int type_ = 0;
-    bool normalized_ = false;
-    bool zeros_ = false;
-};
+    return m;
+}
 
 constexpr int kFloat = TINYGLTF_COMPONENT_TYPE_FLOAT;
 constexpr int kUByte = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
@@ -351,8 +239,8 @@ private:
         }
     }
 
-    const AccessorView* attribute(const tinygltf::Primitive& p, const char* name, const std::string& what,
-                                  std::optional<AccessorView>& slot, std::size_t vertices) {
+    const GltfAccessor* attribute(const tinygltf::Primitive& p, const char* name, const std::string& what,
+                                  std::optional<GltfAccessor>& slot, std::size_t vertices) {
         auto it = p.attributes.find(name);
         if (it == p.attributes.end()) {
             return nullptr;
@@ -370,16 +258,16 @@ private:
         if (pos == p.attributes.end()) {
             throw Fault(what + ": no POSITION attribute");
         }
-        AccessorView positions(g_, pos->second, what + " POSITION");
+        GltfAccessor positions(g_, pos->second, what + " POSITION");
         positions.expect({3}, {kFloat}, false);
         const std::size_t n = positions.count();
         limit(n, Limits::verticesPerPrimitive, "vertices in " + what);
-        std::optional<AccessorView> nv, uv, cv, jv, wv;
-        const AccessorView* normals = attribute(p, "NORMAL", what, nv, n);
-        const AccessorView* uvs = attribute(p, "TEXCOORD_0", what, uv, n);
-        const AccessorView* colors = attribute(p, "COLOR_0", what, cv, n);
-        const AccessorView* joints = attribute(p, "JOINTS_0", what, jv, n);
-        const AccessorView* weights = attribute(p, "WEIGHTS_0", what, wv, n);
+        std::optional<GltfAccessor> nv, uv, cv, jv, wv;
+        const GltfAccessor* normals = attribute(p, "NORMAL", what, nv, n);
+        const GltfAccessor* uvs = attribute(p, "TEXCOORD_0", what, uv, n);
+        const GltfAccessor* colors = attribute(p, "COLOR_0", what, cv, n);
+        const GltfAccessor* joints = attribute(p, "JOINTS_0", what, jv, n);
+        const GltfAccessor* weights = attribute(p, "WEIGHTS_0", what, wv, n);
         if (normals) {
             normals->expect({3}, {kFloat}, false);
         }
@@ -407,6 +295,9 @@ private:
                     v.normal[c] = normals->real(i, c);
                 }
             }
+            // glTF is right-handed, the engine left-handed (x right, y up, z forward): x is mirrored.
+            v.position[0] = -v.position[0];
+            v.normal[0] = -v.normal[0];
             lo = {std::min(lo.x, v.position[0]), std::min(lo.y, v.position[1]), std::min(lo.z, v.position[2])};
             hi = {std::max(hi.x, v.position[0]), std::max(hi.y, v.position[1]), std::max(hi.z, v.position[2])};
             if (uvs) {
@@ -441,7 +332,7 @@ private:
         out.boundsMin = n ? lo : Vec3{};
         out.boundsMax = n ? hi : Vec3{};
         if (p.indices >= 0) {
-            AccessorView idx(g_, p.indices, what + " indices");
+            GltfAccessor idx(g_, p.indices, what + " indices");
             idx.expect({1}, {kUByte, kUShort, kUInt}, false);
             limit(idx.count(), Limits::indicesPerPrimitive, "indices in " + what);
             if (idx.count() % 3 != 0) {
@@ -456,6 +347,7 @@ private:
                 }
                 out.indices[i] = k;
             }
+            mirrorWinding(out.indices);
         } else {
             if (n % 3 != 0) {
                 throw Fault(what + ": " + num(n) + " vertices without indices do not make whole triangles");
@@ -464,6 +356,7 @@ private:
             for (std::size_t i = 0; i < n; ++i) {
                 out.indices[i] = static_cast<std::uint32_t>(i);
             }
+            mirrorWinding(out.indices);
         }
         if (!normals) {
             flatNormals(out);
@@ -473,6 +366,13 @@ private:
             out.material = p.material;
         }
         return out;
+    }
+
+    // The mirror turns each triangle over: swapping two corners turns it back.
+    static void mirrorWinding(std::vector<std::uint32_t>& indices) {
+        for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+            std::swap(indices[i + 1], indices[i + 2]);
+        }
     }
 
     // Smooth normals from the faces around each vertex, for a file that gives none.
@@ -531,7 +431,7 @@ private:
                 for (int k = 0; k < 16; ++k) {
                     m.m[k] = static_cast<float>(gn.matrix[static_cast<std::size_t>(k)]);
                 }
-                m.decompose(node.translation, node.rotation, node.scale);
+                mirrored(m).decompose(node.translation, node.rotation, node.scale);
             } else {
                 if (gn.translation.size() == 3) {
                     node.translation = {static_cast<float>(gn.translation[0]), static_cast<float>(gn.translation[1]),
@@ -546,6 +446,8 @@ private:
                     node.scale = {static_cast<float>(gn.scale[0]), static_cast<float>(gn.scale[1]),
                                   static_cast<float>(gn.scale[2])};
                 }
+                node.translation = mirrored(node.translation);
+                node.rotation = mirrored(node.rotation);
             }
         }
         // Every node's chain up must end at a root within the depth limit; a chain that does not is a cycle.
@@ -608,7 +510,7 @@ private:
             }
             skin.inverseBind.resize(s.joints.size());
             if (s.inverseBindMatrices >= 0) {
-                AccessorView ibm(g_, s.inverseBindMatrices, what + " inverse bind matrices");
+                GltfAccessor ibm(g_, s.inverseBindMatrices, what + " inverse bind matrices");
                 ibm.expect({16}, {kFloat}, false);
                 if (ibm.count() < s.joints.size()) {
                     throw Fault(ibm.what() + ": " + num(ibm.count()) + " matrices for " + num(s.joints.size()) +
@@ -618,6 +520,7 @@ private:
                     for (int k = 0; k < 16; ++k) {
                         skin.inverseBind[j].m[k] = ibm.real(j, k);
                     }
+                    skin.inverseBind[j] = mirrored(skin.inverseBind[j]);
                 }
             }
             out_->skins.push_back(std::move(skin));
@@ -663,11 +566,11 @@ private:
                 index(ch.target_node, g_.nodes, cw + ": node");
                 index(ch.sampler, a.samplers, cw + ": sampler");
                 const tinygltf::AnimationSampler& s = a.samplers[static_cast<std::size_t>(ch.sampler)];
-                AccessorView in(g_, s.input, cw + " times");
+                GltfAccessor in(g_, s.input, cw + " times");
                 in.expect({1}, {kFloat}, false);
                 limit(in.count(), Limits::keysPerChannel, "keys in " + cw);
                 const bool rotation = ch.target_path == "rotation";
-                AccessorView value(g_, s.output, cw + " values");
+                GltfAccessor value(g_, s.output, cw + " values");
                 value.expect({rotation ? 4 : 3},
                              rotation ? std::initializer_list<int>{kFloat, kByte, kShort, kUByte, kUShort}
                                       : std::initializer_list<int>{kFloat},
@@ -694,12 +597,17 @@ private:
                     if (rotation) {
                         AnimationClip::RotationKey key;
                         key.time = t;
-                        key.rotation =
-                            Quat{value.real(v, 0), value.real(v, 1), value.real(v, 2), value.real(v, 3)}.normalized();
+                        key.rotation = mirrored(
+                            Quat{value.real(v, 0), value.real(v, 1), value.real(v, 2), value.real(v, 3)}.normalized());
                         track.rotation.push_back(key);
                     } else {
                         AnimationClip::OffsetKey key{t, {value.real(v, 0), value.real(v, 1), value.real(v, 2)}};
-                        (ch.target_path == "scale" ? track.scale : track.position).push_back(key);
+                        if (ch.target_path == "scale") {
+                            track.scale.push_back(key);
+                        } else {
+                            key.offset = mirrored(key.offset);
+                            track.position.push_back(key);
+                        }
                     }
                 }
                 end = std::max(end, last);

@@ -5,6 +5,7 @@
 #include "platform/graphics/Renderers.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/FrameView.h"
+#include "platform/render/ModelPass.h"
 #include "platform/render/OpaqueBatches.h"
 #include "platform/render/ShadowPass.h"
 #include "platform/render/ShapeMeshes.h"
@@ -118,6 +119,7 @@ struct SceneRenderer::Passes {
     SkyPass sky;
     ShadowPass shadows{meshes};
     TextMeshPass texts;
+    ModelPass models;
     DrawList list;
     FrontFace front;
 };
@@ -156,6 +158,7 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
     addParticles(engine, p.list);
     p.texts.collect(engine);
     p.shadows.collect(engine);
+    p.models.collect(engine, view);
     p.list.cull(view);
 
     glEnable(GL_DEPTH_TEST);
@@ -174,18 +177,20 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
     } else {
         p.shapes.drawOpaque(p.list.opaque, p.front);
     }
+    p.models.drawOpaque(view, p.front);
     p.sky.draw(view);
     p.shadows.draw(view);
     p.texts.draw(view);
     p.shapes.drawTransparent(p.list.transparent, view, p.front);
+    p.models.drawTransparent(view, p.front);
     glBindVertexArray(0);
     glUseProgram(0);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
     // The sky is one call, drawn or not.
-    lastDrawCalls_ =
-        opaqueCalls + static_cast<int>(p.list.transparent.size() + p.shadows.count() + p.texts.count()) + 1;
+    lastDrawCalls_ = opaqueCalls + static_cast<int>(p.list.transparent.size() + p.shadows.count() + p.texts.count()) +
+                     1 + p.models.calls();
 }
 
 } // namespace errands

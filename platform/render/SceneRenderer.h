@@ -13,8 +13,8 @@ class Engine;
 // Draws the 3D world with OpenGL 3.3: every live MeshRenderer as its shape filling the unit box scaled by its
 // object's scale (a 1 x 1 x 1 box, a sphere of diameter 1, a cylinder and a capsule 1 across and 1 tall, a 1 x 1
 // plane facing up), in its colour under one sun; skinned meshes as simple figures standing on their origin;
-// sprites as billboards and playing particle effects as a few moving specks. The view is Camera::main's, or a
-// fixed look at the origin when the scene has no live camera.
+// sprites as billboards and playing particle effects as a few moving specks; glTF models' nodes (ModelPass). The view
+// is Camera::main's, or a fixed look at the origin when the scene has no live camera.
 //
 // Each concern is a pass of its own (see the README): the sky and haze, the opaque shapes in instanced batches, the
 // see-through shapes, the blob shadows and the words in the world, over the built-in meshes. Needs a current

@@ -4,6 +4,7 @@
 #include "platform/core/PrefsStore.h"
 #include "platform/render/HudRenderer.h"
 #include "platform/render/SceneRenderer.h"
+#include "support/GlbWriter.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -284,6 +285,49 @@ TEST_F(WindowedRunTest, shapesAreDrawnThroughTheSceneCameraLitAndWhereTheyStand)
     EXPECT_GT(post.g, 80);
     EXPECT_LT(post.r + post.b, 20);
     EXPECT_TRUE(onSky(picture.at(640, 100)));
+}
+
+TEST_F(WindowedRunTest, aModelIsDrawnInItsTexturesColourWhereItStandsAndABadOneAsAMagentaBox) {
+    // A 2 m quad facing the camera, textured pure green (the factor is white), and a model file that is not one.
+    GlbWriter w;
+    const int pos = w.floats({-1, -1, 0, 1, -1, 0, -1, 1, 0, 1, 1, 0}, "VEC3", 3);
+    const int nrm = w.floats({0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1}, "VEC3", 3);
+    const int uv = w.floats({0, 1, 1, 1, 0, 0, 1, 0}, "VEC2", 2);
+    // Both windings, so the test does not hang on which side glTF's front is after the mirror.
+    const int idx = w.indices({0, 1, 2, 2, 1, 3, 0, 2, 1, 2, 3, 1});
+    std::vector<std::uint8_t> green;
+    for (int i = 0; i < 16; ++i) {
+        green.insert(green.end(), {0, 255, 0, 255});
+    }
+    const int tex = w.texture(4, 4, green);
+    using nlohmann::json;
+    json material = {{"pbrMetallicRoughness", {{"baseColorTexture", {{"index", tex}}}}}};
+    json primitive = {
+        {"attributes", {{"POSITION", pos}, {"NORMAL", nrm}, {"TEXCOORD_0", uv}}}, {"indices", idx}, {"material", 0}};
+    w.gltf["materials"] = json::array({material});
+    w.gltf["meshes"] = json::array({json{{"primitives", json::array({primitive})}}});
+    w.gltf["nodes"] = json::array({json{{"name", "Quad"}, {"mesh", 0}}});
+    w.write(dir_ / "assets" / "models" / "test" / "Quad.glb");
+    writeFile(dir_ / "assets" / "models" / "test" / "Bad.glb", "not a model");
+    writeFile(dir_ / "assets" / "scenes" / "build.json", R"({"scenes": [{"name": "Models", "file": "Models.json"}]})");
+    writeFile(dir_ / "assets" / "scenes" / "Models.json", R"({"objects": [
+        {"name": "Camera", "position": [0, 0, -10], "components": [{"type": "Camera", "fieldOfView": 60}]},
+        {"name": "Quad", "model": "test/Quad.glb"},
+        {"name": "Bad", "model": "test/Bad.glb", "position": [3, 0, 0]}]})");
+    const fs::path shot = dir_ / "models.png";
+    ASSERT_EQ(runGame({"--assets", (dir_ / "assets").string(), "--screenshot", shot.string(), "--frames", "2"}), 0)
+        << log();
+    EXPECT_NE(log().find("Models.json: object \"Bad\": test/Bad.glb: not a binary glTF file"), std::string::npos)
+        << log();
+    const Picture picture(shot);
+    ASSERT_TRUE(picture.loaded());
+    const Rgb quad = picture.at(640, 360);
+    EXPECT_GT(quad.g, 80);
+    EXPECT_LT(quad.r + quad.b, 20);
+    const Rgb bad = picture.at(827, 360); // x = 3 at depth 10, as the shapes' test works out
+    EXPECT_GT(bad.r, 80);
+    EXPECT_GT(bad.b, 80);
+    EXPECT_LT(bad.g, 20);
 }
 
 TEST_F(WindowedRunTest, withTheAutoplayDrivingTheShotShowsTheCompletionPanelWhereItsRectSays) {

@@ -115,8 +115,9 @@ TEST_F(ModelTest, NodeTreeTransformsMaterialsAndTexturesComeFromTheFile) {
     riggedModel().write(dir.path() / "models/test/Rig.glb");
     loadThing();
     ASSERT_TRUE(errors().empty()) << errors()[0];
-    EXPECT_TRUE(nearlyEqual(object("Thing/Cube").localPosition(), {1, 2, 3}));
-    EXPECT_TRUE(nearlyEqual(object("Thing/Cube").position(), {6, 2, 3}));
+    // glTF's x is mirrored into the engine's left-handed axes.
+    EXPECT_TRUE(nearlyEqual(object("Thing/Cube").localPosition(), {-1, 2, 3}));
+    EXPECT_TRUE(nearlyEqual(object("Thing/Cube").position(), {4, 2, 3}));
     EXPECT_TRUE(nearlyEqual(object("Thing/Rig/Bone/Tip").localPosition(), {0, 1, 0}));
     EXPECT_EQ(object("Thing/Rig").childCount(), 2);
     EXPECT_EQ(object("Thing/Rig/Body").getComponent<ModelNode>()->node, 4);
@@ -160,7 +161,8 @@ TEST_F(ModelTest, AnAnimatorStatePlaysTheModelsClipAndTheJointMatricesFollow) {
     ASSERT_TRUE(errors().empty()) << errors()[0];
     frames(24); // 0.4 s into the clip
     SceneObject& tip = object("Thing/Rig/Bone/Tip");
-    EXPECT_TRUE(nearlyEqual(tip.localRotation(), Quat::angleAxis(36, {0, 0, 1}), 0.2f)) << tip.localEulerAngles().z;
+    // In the mirror the turn about z goes the other way.
+    EXPECT_TRUE(nearlyEqual(tip.localRotation(), Quat::angleAxis(-36, {0, 0, 1}), 0.2f)) << tip.localEulerAngles().z;
     EXPECT_TRUE(nearlyEqual(object("Thing/Rig/Bone").localPosition(), {0, 0, 0})); // step: not yet
 
     // The vertex at (0, 2, 0), bound to Tip, turns with it about Tip's origin (0, 1, 0), then moves with Thing.
@@ -168,12 +170,14 @@ TEST_F(ModelTest, AnAnimatorStatePlaysTheModelsClipAndTheJointMatricesFollow) {
     component<ModelNode>("Thing/Rig/Body").jointMatrices(joints);
     ASSERT_EQ(joints.size(), 2u);
     const float a = 36 * std::numbers::pi_v<float> / 180;
-    EXPECT_TRUE(nearlyEqual(joints[1].transformPoint({0, 2, 0}), {5 - std::sin(a), 1 + std::cos(a), 0}, 0.01f));
+    EXPECT_TRUE(nearlyEqual(joints[1].transformPoint({0, 2, 0}), {5 + std::sin(a), 1 + std::cos(a), 0}, 0.01f));
     EXPECT_TRUE(nearlyEqual(joints[0].transformPoint({0.1f, 0, 0}), {5.1f, 0, 0}, 1e-3f));
+    const auto& body = component<ModelNode>("Thing/Rig/Body").mesh()->primitives[0].vertices;
+    EXPECT_FLOAT_EQ(body[0].position[0], 0.1f); // glTF's -0.1
 
     frames(21); // 0.75 s
     EXPECT_TRUE(nearlyEqual(object("Thing/Rig/Bone").localPosition(), {0, 0.5f, 0}));
-    EXPECT_TRUE(nearlyEqual(tip.localRotation(), Quat::angleAxis(67.5f, {0, 0, 1}), 0.2f));
+    EXPECT_TRUE(nearlyEqual(tip.localRotation(), Quat::angleAxis(-67.5f, {0, 0, 1}), 0.2f));
     component<ModelNode>("Thing/Rig/Body").jointMatrices(joints);
     EXPECT_TRUE(nearlyEqual(joints[0].transformPoint({0, 0, 0}), {5, 0.5f, 0}, 1e-3f));
 }
@@ -184,7 +188,7 @@ TEST_F(ModelTest, AModelRendererWrittenAsAComponentMakesItsTreeWhenItStarts) {
                                   {"name": "Bad", "components": [{"type": "ModelRenderer", "model": "test/None.glb"}]}]})");
     loadNow("S");
     frames(1);
-    EXPECT_TRUE(nearlyEqual(object("Hand/Cube").position(), {1, 2, 3}));
+    EXPECT_TRUE(nearlyEqual(object("Hand/Cube").position(), {-1, 2, 3}));
     EXPECT_EQ(component<ModelRenderer>("Hand").drawnNodes().size(), 2u);
     ASSERT_EQ(errors().size(), 1u);
     EXPECT_NE(errors()[0].find("ModelRenderer on \"Bad\": no model \"test/None.glb\" (looked for "), std::string::npos)

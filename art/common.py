@@ -1,0 +1,179 @@
+"""What every model script shares: the palette, the scale, materials, baked shade and the export.
+
+Run a model's script with `blender -b --python art/<Model>.py`; `scripts/make-art` runs them all. Blender works in
+metres with z up; the exporter turns that into glTF's y up, and the engine reads glTF's front (+z) as its forward.
+"""
+import math
+import os
+import sys
+
+import bpy
+import numpy as np
+
+ART = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(ART)
+MODELS = os.path.join(ROOT, "assets", "models")
+TEXTURES = os.path.join(ART, "textures")
+
+# The shared palette (sRGB), named as art/README.md lists it.
+PALETTE = {
+    "white": (0.93, 0.92, 0.89),
+    "steel": (0.62, 0.64, 0.66),
+    "charcoal": (0.16, 0.16, 0.18),
+    "black": (0.05, 0.05, 0.06),
+    "cream": (0.95, 0.88, 0.72),
+    "oak": (0.66, 0.47, 0.29),
+    "walnut": (0.38, 0.25, 0.16),
+    "red": (0.80, 0.20, 0.17),
+    "orange": (0.93, 0.55, 0.20),
+    "yellow": (0.95, 0.80, 0.30),
+    "green": (0.36, 0.62, 0.33),
+    "teal": (0.20, 0.55, 0.56),
+    "blue": (0.24, 0.42, 0.72),
+    "navy": (0.16, 0.20, 0.36),
+    "skin": (0.91, 0.72, 0.58),
+    "hair": (0.30, 0.19, 0.12),
+    "glow": (1.00, 0.62, 0.25),
+}
+
+
+def linear(srgb):
+    """sRGB to the linear values glTF stores as colour factors."""
+    return tuple(c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4 for c in srgb)
+
+
+def reset():
+    bpy.ops.wm.read_factory_settings(use_empty=True)
+    bpy.context.scene.unit_settings.system = "METRIC"
+    bpy.context.scene.render.fps = 30
+
+
+def material(name, colour, texture=None, emissive=None, alpha=None):
+    """A material from the palette (a name or an sRGB triple), optionally with a base-colour texture image."""
+    rgb = PALETTE[colour] if isinstance(colour, str) else colour
+    m = bpy.data.materials.new(name)
+    m.use_nodes = True
+    bsdf = m.node_tree.nodes["Principled BSDF"]
+    bsdf.inputs["Base Color"].default_value = (*linear(rgb), 1.0)
+    bsdf.inputs["Roughness"].default_value = 0.8
+    if texture is not None:
+        node = m.node_tree.nodes.new("ShaderNodeTexImage")
+        node.image = texture
+        m.node_tree.links.new(node.outputs["Color"], bsdf.inputs["Base Color"])
+    if emissive is not None:
+        e = PALETTE[emissive] if isinstance(emissive, str) else emissive
+        bsdf.inputs["Emission"].default_value = (*linear(e), 1.0)
+        bsdf.inputs["Emission Strength"].default_value = 1.0
+    if alpha is not None:
+        bsdf.inputs["Alpha"].default_value = alpha
+        m.blend_method = "BLEND"
+    return m
+
+
+def texture(name, pixels):
+    """An image from an (h, w, 4) float array in 0..1 (top row first), saved as art/textures/<name>.png."""
+    h, w, _ = pixels.shape
+    img = bpy.data.images.new(name, width=w, height=h, alpha=True)
+    # Blender's rows go bottom up.
+    img.pixels.foreach_set(np.ascontiguousarray(pixels[::-1]).astype(np.float32).ravel())
+    os.makedirs(TEXTURES, exist_ok=True)
+    img.filepath_raw = os.path.join(TEXTURES, name + ".png")
+    img.file_format = "PNG"
+    img.save()
+    return img
+
+
+def box(name, size, location, mat, bevel=0.0, parent=None):
+    """A box of `size` (metres, x y z with z up) centred at `location`, bevelled when `bevel` > 0."""
+    bpy.ops.mesh.primitive_cube_add(size=1, location=location)
+    o = bpy.context.active_object
+    o.name = name
+    o.scale = size
+    bpy.ops.object.transform_apply(location=False, rotation=False, scale=True)
+    if bevel > 0:
+        mod = o.modifiers.new("Bevel", "BEVEL")
+        mod.width = bevel
+        mod.segments = 2
+        mod.limit_method = "ANGLE"
+    o.data.materials.append(mat)
+    if parent is not None:
+        o.parent = parent
+    return o
+
+
+def cylinder(name, radius, depth, location, mat, vertices=16, rotation=(0, 0, 0), parent=None):
+    bpy.ops.mesh.primitive_cylinder_add(vertices=vertices, radius=radius, depth=depth, location=location,
+                                        rotation=rotation)
+    o = bpy.context.active_object
+    o.name = name
+    o.data.materials.append(mat)
+    if parent is not None:
+        o.parent = parent
+    return o
+
+
+def apply_modifiers(objects):
+    for o in objects:
+        bpy.context.view_layer.objects.active = o
+        for mod in list(o.modifiers):
+            bpy.ops.object.modifier_apply(modifier=mod.name)
+
+
+def bake_ao(objects, samples=16, distance=0.25):
+    """Ambient occlusion baked by Cycles into each mesh's vertex colours (exported as COLOR_0, which the engine
+    multiplies into the base colour): the creases and undersides of a static model read without shadows."""
+    scene = bpy.context.scene
+    scene.render.engine = "CYCLES"
+    scene.cycles.device = "CPU"
+    scene.cycles.samples = samples
+    scene.world = scene.world or bpy.data.worlds.new("World")
+    scene.world.light_settings.distance = distance
+    apply_modifiers(objects)
+    bpy.ops.object.select_all(action="DESELECT")
+    for o in objects:
+        if "Shade" not in o.data.color_attributes:
+            o.data.color_attributes.new("Shade", "BYTE_COLOR", "CORNER")
+        o.data.color_attributes.active_color = o.data.color_attributes["Shade"]
+        o.select_set(True)
+    bpy.context.view_layer.objects.active = objects[0]
+    bpy.ops.object.bake(type="AO", target="VERTEX_COLORS")
+    # Lift the shade so that open surfaces stay at their palette colour and creases darken to about half.
+    for o in objects:
+        data = o.data.color_attributes["Shade"].data
+        for d in data:
+            c = d.color
+            v = 0.45 + 0.55 * c[0]
+            d.color = (v, v, v, 1.0)
+
+
+def export(relative):
+    """Writes assets/models/<relative> (a .glb) with modifiers applied, vertex colours, clips and skins."""
+    path = os.path.join(MODELS, relative)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    bpy.ops.export_scene.gltf(filepath=path, export_format="GLB", export_apply=True, export_colors=True,
+                              export_animations=True, export_yup=True, export_texcoords=True, export_normals=True,
+                              export_skins=True, export_force_sampling=False)
+    print("wrote", os.path.relpath(path, ROOT))
+
+
+def keyed(obj, frame, **values):
+    """Keys the object's (or pose bone's) properties at a frame: keyed(door, 0, rotation_euler=(0, 0, 0))."""
+    for prop, value in values.items():
+        setattr(obj, prop, value)
+        obj.keyframe_insert(data_path=prop, frame=frame)
+
+
+def radians(degrees):
+    return tuple(math.radians(d) for d in degrees)
+
+
+def main(build):
+    """Runs `build()` from a clean file and reports a failure as an exit code, so scripts/make-art stops."""
+    try:
+        reset()
+        build()
+    except Exception:
+        import traceback
+
+        traceback.print_exc()
+        sys.exit(1)

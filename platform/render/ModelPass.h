@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/render/Lighting.h"
+#include "platform/render/Mat4.h"
+#include "platform/render/ShaderProgram.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace errands {
+
+class Engine;
+class FrontFace;
+class ModelNode;
+struct FrameView;
+struct Model;
+
+// The models' nodes (see ModelRenderer): each mesh primitive uploaded once per model, its textures mipmapped with
+// the file's wrap and filter. Nodes outside the view (by their bounds) are left out; the opaque and masked ones are
+// drawn nearest first, every instance of one primitive in one instanced call; skinned ones one call each, their
+// joints' matrices in a uniform array (WebGL 2 runs the same shader); the see-through ones last, farthest first.
+// Lit like the shapes (one sun, soft, and the sky's light), times the baked shade in the vertex colours.
+class ModelPass {
+public:
+    ModelPass();
+    ~ModelPass();
+    ModelPass(const ModelPass&) = delete;
+    ModelPass& operator=(const ModelPass&) = delete;
+
+    // The nodes to draw this frame, culled by the view.
+    void collect(Engine& engine, const FrameView& view);
+    void drawOpaque(const FrameView& view, FrontFace& front);
+    void drawTransparent(const FrameView& view, FrontFace& front);
+    // Calls made by the last two draws.
+    int calls() const { return calls_; }
+    // Nodes collected (after culling) and left out by it, for the benchmark.
+    std::size_t drawnNodes() const { return items_.size(); }
+    std::size_t culledNodes() const { return culled_; }
+
+private:
+    struct Gpu;
+    struct Item {
+        const Model* model = nullptr;
+        int mesh = -1;
+        Mat4 world;
+        Mat3 normal;
+        bool mirrored = false;
+        float depth = 0;
+        const ModelNode* skinned = nullptr; // null for a node drawn by instances
+    };
+    struct Program {
+        ShaderProgram program;
+        Lighting::Uniforms light;
+        GLint viewProjection = -1, baseColor = -1, emissive = -1, texture = -1, textured = -1, cutoff = -1, joints = -1,
+              model = -1, normal = -1;
+    };
+
+    Gpu& upload(const Model& model);
+    void use(Program& p, const FrameView& view);
+    void bindMaterial(const Program& p, const Model& model, int material, const Gpu& gpu, bool& culling);
+    void drawItems(const FrameView& view, FrontFace& front, bool transparent);
+
+    Program instanced_;
+    Program skinned_;
+    GLuint instanceVbo_ = 0;
+    GLuint white_ = 0;                                       // a 1 x 1 white texture for materials without one
+    std::map<std::uint64_t, std::unique_ptr<Gpu>> uploaded_; // by model revision
+    std::vector<Item> items_;
+    std::vector<float> instances_;
+    std::vector<Matrix4> skinMatrices_;
+    std::vector<float> jointFloats_;
+    std::size_t culled_ = 0;
+    int calls_ = 0;
+};
+
+} // namespace errands

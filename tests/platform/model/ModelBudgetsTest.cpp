@@ -1,0 +1,110 @@
+#include "platform/core/Engine.h"
+#include "platform/model/Model.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace errands::testing {
+namespace {
+
+struct Budget {
+    std::size_t triangles = 0;
+    std::size_t joints = 0;
+    int textureSide = 0;
+};
+
+std::vector<std::string> cells(const std::string& row) {
+    std::vector<std::string> out;
+    std::stringstream in(row);
+    std::string cell;
+    std::getline(in, cell, '|');
+    while (std::getline(in, cell, '|')) {
+        const auto a = cell.find_first_not_of(' ');
+        const auto b = cell.find_last_not_of(' ');
+        out.push_back(a == std::string::npos ? "" : cell.substr(a, b - a + 1));
+    }
+    return out;
+}
+
+// The budgets as art/README.md states them: the table whose head is "| kind | triangles | joints | texture side".
+std::map<std::string, Budget> readBudgets(const std::filesystem::path& readme) {
+    std::ifstream in(readme);
+    std::map<std::string, Budget> out;
+    std::string line;
+    bool inTable = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("| kind | triangles | joints | texture side", 0) == 0) {
+            inTable = true;
+            std::getline(in, line); // the rule under the head
+            continue;
+        }
+        if (!inTable) {
+            continue;
+        }
+        if (line.empty() || line[0] != '|') {
+            break;
+        }
+        const auto c = cells(line);
+        out[c.at(0)] = {std::stoul(c.at(1)), std::stoul(c.at(2)), std::stoi(c.at(3))};
+    }
+    return out;
+}
+
+TEST(ModelBudgets, EveryModelInTheAssetsLoadsAndKeepsToItsKindsBudget) {
+    const std::filesystem::path assets = Engine::defaultAssetRoot();
+    const auto budgets = readBudgets(assets.parent_path() / "art" / "README.md");
+    ASSERT_GE(budgets.size(), 3u) << "art/README.md has no budget table";
+    std::size_t checked = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(assets / "models")) {
+        const auto ext = entry.path().extension();
+        if (!entry.is_regular_file() || (ext != ".glb" && ext != ".gltf")) {
+            continue;
+        }
+        const std::string name = std::filesystem::relative(entry.path(), assets / "models").generic_string();
+        SCOPED_TRACE(name);
+        const std::string kind = name.substr(0, name.find('/'));
+        auto b = budgets.find(kind);
+        ASSERT_NE(b, budgets.end()) << "a model's folder is its kind, one of art/README.md's budgets";
+        std::string error;
+        auto model = Model::load(assets, name, error);
+        ASSERT_TRUE(model) << error;
+        EXPECT_LE(model->triangleCount(), b->second.triangles);
+        EXPECT_GT(model->triangleCount(), 0u);
+        for (const auto& skin : model->skins) {
+            EXPECT_LE(skin.joints.size(), b->second.joints);
+        }
+        EXPECT_LE(model->jointCount(), b->second.joints);
+        for (const auto& t : model->textures) {
+            EXPECT_LE(t.width, b->second.textureSide) << t.name;
+            EXPECT_LE(t.height, b->second.textureSide) << t.name;
+        }
+        ++checked;
+    }
+    EXPECT_GE(checked, 3u);
+}
+
+TEST(ModelBudgets, TheThreeProofModelsHaveWhatTheirScenesUse) {
+    const std::filesystem::path assets = Engine::defaultAssetRoot();
+    std::string error;
+    auto stove = Model::load(assets, "furniture/Stove.glb", error);
+    ASSERT_TRUE(stove) << error;
+    EXPECT_FALSE(stove->textures.empty());
+    auto door = Model::load(assets, "fixtures/Door.glb", error);
+    ASSERT_TRUE(door) << error;
+    EXPECT_TRUE(door->findClip("Open"));
+    EXPECT_TRUE(door->findClip("Close"));
+    auto walker = Model::load(assets, "people/Walker.glb", error);
+    ASSERT_TRUE(walker) << error;
+    EXPECT_TRUE(walker->findClip("Walk"));
+    ASSERT_EQ(walker->skins.size(), 1u);
+    EXPECT_EQ(walker->skins[0].joints.size(), 11u);
+}
+
+} // namespace
+} // namespace errands::testing

@@ -2,7 +2,7 @@
 // 1280 x 720 window (needs a display; run under Xvfb as RenderBench says), and what building a scene of models
 // costs the first time and every time after (the file is parsed once; later builds only read it to see it is
 // unchanged, and every instance after the first takes the engine's copy).
-#include "flow/GameTypes.h"
+#include "game/GameTypes.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"

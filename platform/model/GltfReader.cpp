@@ -313,11 +313,13 @@ private:
                 float sum = 0;
                 for (int c = 0; c < 4; ++c) {
                     const std::uint32_t j = joints->integer(i, c);
-                    v.joints[c] = static_cast<std::uint16_t>(j);
                     v.weights[c] = std::max(weights->real(i, c), 0.0f);
                     sum += v.weights[c];
+                    // A joint without weight is not checked against the skin: it is pointed at the first, so the
+                    // shader never reads past its joints.
+                    v.joints[c] = v.weights[c] > 0 ? static_cast<std::uint16_t>(std::min<std::uint32_t>(j, 0xffff)) : 0;
                     if (v.weights[c] > 0) {
-                        maxJoint = std::max(maxJoint, static_cast<int>(j));
+                        maxJoint = std::max(maxJoint, static_cast<int>(std::min<std::uint32_t>(j, 0xffff)));
                     }
                 }
                 if (sum > 0) {

@@ -59,8 +59,9 @@ GlbWriter riggedModel() {
     // The skinned strip: two vertices on each joint.
     const int bodyPos = w.floats({-0.1f, 0, 0, 0.1f, 0, 0, -0.1f, 2, 0, 0.1f, 2, 0}, "VEC3", 3);
     const int bodyIdx = w.indices({0, 1, 2, 1, 3, 2});
+    // The second vertex names joint 9 with no weight on it: harmless, not a fault.
     const int joints =
-        w.accessor(std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, 5121, "VEC4", 4);
+        w.accessor(std::vector<std::uint8_t>{0, 0, 0, 0, 0, 9, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, 5121, "VEC4", 4);
     const int weights = w.floats({1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, "VEC4", 4);
     std::vector<float> ibm = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0,  0, 1,
                               1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -1, 0, 1};
@@ -173,6 +174,8 @@ TEST_F(ModelTest, AnAnimatorStatePlaysTheModelsClipAndTheJointMatricesFollow) {
     EXPECT_TRUE(nearlyEqual(joints[1].transformPoint({0, 2, 0}), {5 + std::sin(a), 1 + std::cos(a), 0}, 0.01f));
     EXPECT_TRUE(nearlyEqual(joints[0].transformPoint({0.1f, 0, 0}), {5.1f, 0, 0}, 1e-3f));
     const auto& body = component<ModelNode>("Thing/Rig/Body").mesh()->primitives[0].vertices;
+    EXPECT_EQ(body[2].joints[0], 1);
+    EXPECT_EQ(body[1].joints[1], 0);            // the weightless joint 9, pointed at the first
     EXPECT_FLOAT_EQ(body[0].position[0], 0.1f); // glTF's -0.1
 
     frames(21); // 0.75 s
@@ -247,6 +250,16 @@ const BadCase kBadCases[] = {
              [](GlbWriter& w) { w.bin[w.gltf["bufferViews"][7]["byteOffset"].get<std::size_t>() + 12] = 5; });
      },
      "test/Rig.glb: mesh 1 on node 4: joint 5 is past skin 0's 2 joints"},
+    {"joint past the skin at 65,535",
+     [] {
+         return withModel([](GlbWriter& w) {
+             // JOINTS_0 as unsigned shorts, the first vertex on joint 65535.
+             std::vector<std::uint16_t> joints(16, 0);
+             joints[0] = 65535;
+             w.gltf["meshes"][1]["primitives"][0]["attributes"]["JOINTS_0"] = w.accessor(joints, 5123, "VEC4", 4);
+         });
+     },
+     "test/Rig.glb: mesh 1 on node 4: joint 65535 is past skin 0's 2 joints"},
     {"texture that does not decode",
      [] {
          return withModel([](GlbWriter& w) {

@@ -270,6 +270,23 @@ async function intoErrand(session) {
 
 const distance = (a, b) => Math.hypot(a[0] - b[0], a[2] - b[2]);
 
+test('the Models scene draws its models under WebGL 2, the walking figure skinned on the GPU', async () => {
+    const session = await open();
+    try {
+        await session.page.goto(`${base}?scene=Models`);
+        await waitFor(session, 'the Models scene', (s) => s.scene === 'Models');
+        await session.page.waitForTimeout(1500);
+        const shot = await session.page.screenshot({ path: join(ARTIFACTS, 'models-1280x720.png') });
+        // The figure's teal shirt, where the desktop window draws it (its chest moves little as it walks).
+        const chest = await onPage(session.page, 930, 300);
+        const [r, g, b] = pixel(shot, chest.x, chest.y);
+        assert.ok(g > r + 30 && b > r + 30, `the figure's chest at ${JSON.stringify(chest)} is ${[r, g, b]}, not its teal`);
+        assert.deepEqual(errorLines(session), []);
+    } finally {
+        await session.context.close();
+    }
+});
+
 test('the keyboard and a gamepad walk the mother', async () => {
     const session = await open();
     try {

@@ -7,7 +7,7 @@
 
 namespace errands {
 
-// Holds a body still (kinematic) when the car arrives.
+// The petrol pump bay's stop: holds a body still (kinematic) when the car arrives.
 class CARRRRRRRR : public Component {
 public:
     Ref<SceneObject> cartrig;

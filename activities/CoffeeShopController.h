@@ -7,7 +7,7 @@
 
 namespace errands {
 
-// Fires its event on its first frame, once per load of the scene.
+// Opens the coffee shop: fires its event on its first frame, once per load of the scene.
 class CoffeeShopController : public Component {
 public:
     SceneEvent OnEnter;

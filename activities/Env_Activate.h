@@ -6,7 +6,7 @@
 
 namespace errands {
 
-// Switches a part of the environment on when it is created.
+// Switches a part of the town (street stalls, waiting patients) on when it is created.
 class Env_Activate : public Component {
 public:
     Ref<SceneObject> Env;

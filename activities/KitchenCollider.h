@@ -7,7 +7,7 @@
 
 namespace errands {
 
-// Hides the kitchen's marker when the player arrives.
+// The kitchen's trigger volume: hides the kitchen's marker when the player arrives.
 class KitchenCollider : public Component {
 public:
     Ref<SceneObject> Partical;

@@ -7,7 +7,7 @@
 
 namespace errands {
 
-// A zone's trigger volume: the player or the car entering moves the zone's marker chain on by one.
+// A forecourt lane's trigger volume: the player or the car entering moves the zone's marker chain on by one.
 class ParticalControllers : public Component {
 public:
     Ref<SceneObject> zoneparticle;

@@ -8,7 +8,7 @@
 
 namespace errands {
 
-// Fires its event when the player enters the reception.
+// The clinic reception's trigger volume: fires its event when the player enters the reception.
 class ReceptionCollider : public Component {
 public:
     SceneEvent OnEnter;

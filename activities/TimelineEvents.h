@@ -6,7 +6,7 @@
 
 namespace errands {
 
-// Turns a cutscene switching this object on and off into scene events.
+// Chains the story on cutscenes: turns a cutscene switching this object on and off into scene events.
 class TimelineEvents : public Component {
 public:
     SceneEvent OnTimelineStart;

@@ -15,7 +15,8 @@
 
 namespace errands {
 
-// The gameplay scene's cutscene director: the cutscene player, the assets indexed by Cutscene, the skip button,
+// The cutscene director.
+// It holds the cutscene player, the assets indexed by Cutscene, the skip button,
 // and the switch between gameplay mode and cutscene mode (held in the scene objects and fades themselves).
 class TimelineManager : public Component {
 public:

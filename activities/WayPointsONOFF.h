@@ -7,7 +7,7 @@
 
 namespace errands {
 
-// A waypoint's trigger volume: the car entering any waypoint advances the current activity's route.
+// A route waypoint's trigger volume: the car entering any waypoint advances the current activity's route.
 class WayPointsONOFF : public Component {
 public:
     static void describe(TypeBuilder<WayPointsONOFF>& t);

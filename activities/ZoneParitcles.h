@@ -9,7 +9,7 @@
 
 namespace errands {
 
-// A chain of particle markers of which one is shown; it moves on by one per visit and stays on the last.
+// A lane's chain of particle markers, one shown at a time: it moves on by one per visit and stays on the last.
 class ZoneParitcles : public Component {
 public:
     std::vector<Ref<SceneObject>> Paritcles;

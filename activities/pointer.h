@@ -6,7 +6,7 @@
 
 namespace errands {
 
-// Turns its arrow to face the gameplay controller's Arrow object, taken on its first frame.
+// An arrow that turns to face the gameplay controller's Arrow object (the front door), taken on its first frame.
 class pointer : public Component {
 public:
     Ref<SceneObject> target;

@@ -5,7 +5,7 @@
 
 namespace errands {
 
-// A button target for the standard ad.
+// A button target that shows the standard ad.
 class AdScene : public Component {
 public:
     void ShowAd();

@@ -12,7 +12,8 @@
 
 namespace errands {
 
-// The placement network's top banner (placement AddIds::FBBanner). A loaded banner shows at the top and hides the
+// The placement ad network's top banner.
+// Placement AddIds::FBBanner. A loaded banner shows at the top and hides the
 // mediation banner; a banner that fails to load toggles the mediation banner instead.
 class AdViewScene : public BaseScene {
 public:

@@ -6,7 +6,8 @@
 
 namespace errands {
 
-// The persistent ad settings: each time one is created it writes the banner mode from the scene and resets
+// The ad settings kept for the whole run.
+// Each time one is created it writes the banner mode from the scene and resets
 // "AmazonAds" and "Show_Ads" to 0 (so every run starts with a video ad); the first one survives every scene
 // load, later copies remove their own object when their scene starts.
 class Adds : public Component {

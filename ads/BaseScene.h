@@ -5,7 +5,8 @@
 
 namespace errands {
 
-// Base of the placement network's adapters: in a touch build, while the device's back key is held, the
+// The base of the placement ad network's adapters.
+// In a touch build, while the device's back key is held, the
 // application quits.
 class BaseScene : public Component {
 public:

@@ -11,7 +11,8 @@
 
 namespace errands {
 
-// The mediation network's adapter: initialises the SDK with the app's SDK key when its scene starts, then keeps
+// The mediation ad network's adapter.
+// It initialises the SDK with the app's SDK key when its scene starts, then keeps
 // an interstitial loaded (re-requested after every dismissal and display failure, and after a load failure with a
 // back-off of 2, 4, 8, 16, 32 and then 64 seconds) and a hidden top banner. Not ready when asked to show: the
 // request is repeated and the placement network's interstitial is requested.

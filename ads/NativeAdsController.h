@@ -5,7 +5,8 @@
 
 namespace errands {
 
-// The ad hook of a panel, once a video ad has been shown on the device ("POP" 1): showing the panel requests the
+// A HUD panel's ad hook.
+// Once a video ad has been shown on the device ("POP" 1), showing the panel requests the
 // standard ad; hiding it removes both banners and loads a new placement-network banner.
 class NativeAdsController : public Component {
 public:

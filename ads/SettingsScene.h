@@ -10,7 +10,8 @@
 
 namespace errands {
 
-// The placement network's URL prefix, kept in the preference store under "URL_PREFIX". Every placement adapter
+// The placement ad network's URL prefix setting.
+// The prefix is kept in the preference store under "URL_PREFIX". Every placement adapter
 // hands the stored prefix to the SDK when it is created; on its own screen the component shows the prefix and
 // the SDK version, and an ended edit of the prefix is stored and handed to the SDK, once per edit however the
 // scene routes the field's end of edit here (its own binding, this component's listener, or both).

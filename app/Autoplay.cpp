@@ -64,6 +64,28 @@ Vec3 goalFor(const SceneObject& target, Vec3 from) {
     return flat(target.position());
 }
 
+// The walking axes across the ground: relative to the camera's yaw, as the player sees the screen (its up vector
+// when it looks straight down), the world's without a camera.
+struct WalkAxes {
+    Vec3 forward = Vec3::forward();
+    Vec3 right = Vec3::right();
+};
+
+WalkAxes walkAxes(Engine& engine) {
+    WalkAxes axes;
+    if (const Camera* camera = Camera::main(engine)) {
+        Vec3 f = flat(camera->object().forward());
+        if (f.length() < 1e-4f) {
+            f = flat(camera->object().up());
+        }
+        if (f.length() > 1e-4f) {
+            axes.forward = f.normalized();
+            axes.right = {axes.forward.z, 0, -axes.forward.x};
+        }
+    }
+    return axes;
+}
+
 // A key, not a stick: -1, 0 or 1 (pressed past about 22 degrees off the axis).
 float key(float v) {
     return v > 0.38f ? 1.0f : v < -0.38f ? -1.0f : 0.0f;
@@ -362,24 +384,12 @@ void Autoplay::walk(const std::string& path, float within, const std::string& do
             throw Stuck{doing + " for " + formatSeconds(timeout) + " s of game time, " + formatSeconds(distance) +
                         " m away"};
         }
-        // The walking axes are relative to the camera's yaw, as the player sees the screen.
-        Vec3 forward = Vec3::forward();
-        Vec3 right = Vec3::right();
-        if (const Camera* camera = Camera::main(engine_)) {
-            Vec3 f = flat(camera->object().forward());
-            if (f.length() < 1e-4f) {
-                f = flat(camera->object().up());
-            }
-            if (f.length() > 1e-4f) {
-                forward = f.normalized();
-                right = {forward.z, 0, -forward.x};
-            }
-        }
+        const WalkAxes axes = walkAxes(engine_);
         const Vec3 direction = (to - from) / std::max(distance, 1e-3f);
         // Easing off close to the spot keeps her from stepping past it.
         const float stick = std::clamp(distance / 1.5f, 0.35f, 1.0f);
-        input.setAxis("Vertical", Vec3::dot(direction, forward) * stick);
-        input.setAxis("Horizontal", Vec3::dot(direction, right) * stick);
+        input.setAxis("Vertical", Vec3::dot(direction, axes.forward) * stick);
+        input.setAxis("Horizontal", Vec3::dot(direction, axes.right) * stick);
         frame(doing);
     }
     releaseControls();
@@ -519,22 +529,11 @@ void Autoplay::sloppyWalk(const std::string& path, const std::string& doing, flo
         float vertical = 0;
         float horizontal = 0;
         if (wants) {
-            Vec3 forward = Vec3::forward();
-            Vec3 right = Vec3::right();
-            if (const Camera* camera = Camera::main(engine_)) {
-                Vec3 f = flat(camera->object().forward());
-                if (f.length() < 1e-4f) {
-                    f = flat(camera->object().up());
-                }
-                if (f.length() > 1e-4f) {
-                    forward = f.normalized();
-                    right = {forward.z, 0, -forward.x};
-                }
-            }
+            const WalkAxes axes = walkAxes(engine_);
             const float off = engine_.time().time() < sidestepUntil ? sidestep : headingNoise();
             const Vec3 direction = turned((to - from) / distance, off);
-            vertical = key(Vec3::dot(direction, forward));
-            horizontal = key(Vec3::dot(direction, right));
+            vertical = key(Vec3::dot(direction, axes.forward));
+            horizontal = key(Vec3::dot(direction, axes.right));
         }
         pressDelayed(vertical, horizontal, "Vertical", "Horizontal");
         frame(doing);

@@ -12,7 +12,8 @@
 
 namespace errands {
 
-// The controller of the gameplay scene "Game Play": starts the run of one activity, owns the HUD and its panels,
+// The gameplay controller.
+// In "Game Play" it starts the run of one activity, owns the HUD and its panels,
 // shows the completion or game-over panel when a task component reports the end of the activity, and carries out
 // pause, skip, next, restart and home. It is also the scene's directory of shared HUD objects.
 class GameManager : public Component {

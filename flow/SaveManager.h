@@ -8,7 +8,8 @@
 
 namespace errands {
 
-// The gameplay scene's view of the current activity index ("Activity"), for the activity sequencer.
+// The saved errand index, as the gameplay scene reads it.
+// It reads the current activity index ("Activity") for the activity sequencer.
 // The first live one registers; an instance from an earlier load counts as absent once that scene is gone.
 class SaveManager : public Component {
 public:

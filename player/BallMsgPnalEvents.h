@@ -7,7 +7,8 @@
 
 namespace errands {
 
-// A longer way back from the son's dance to walking, for a button of the scene: after the whole dance the mother
+// The "Let him play instead" way back from the son's dance.
+// For a button of the scene, a longer way back to walking: after the whole dance the mother
 // and the ATM zone come back, without the walking controls, the ATM dialogue or a reset of the figures.
 class BallMsgPnalEvents : public Component {
 public:

@@ -8,7 +8,8 @@
 
 namespace errands {
 
-// The sports shop's trigger zone: every time the mother walks in it runs the scene's entry actions and shows the
+// The sports shop's entrance.
+// On its trigger zone: every time the mother walks in it runs the scene's entry actions and shows the
 // ball selection panel a second later.
 class BallPurchase : public Component {
 public:

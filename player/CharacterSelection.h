@@ -11,7 +11,8 @@
 
 namespace errands {
 
-// The sports shop's choice of a ball: the son's figures (its object's children; the first stands for no choice),
+// The sports shop's choice of a ball.
+// It holds the son's figures (its object's children; the first stands for no choice),
 // the figure of the chosen ball with that ball taken off the display, the confirmation, the dance, and the way
 // back to walking with the ATM zone switched on.
 class CharacterSelection : public Component {

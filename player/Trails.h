@@ -6,7 +6,8 @@
 
 namespace errands {
 
-// A row of lights along a path: each child of the object is a step whose children 0 and 1 carry sprite renderers.
+// Fairy lights: a row of lights lit one after the other.
+// Each child of the object is a step whose children 0 and 1 carry sprite renderers.
 // One sprite at a time is lit (alpha 1.0) for 0.5 s, the rest are dim (alpha 0.6): first sprite, second sprite,
 // then the next step, round and round. Every lit sprite takes the colour of the first step's first sprite.
 class Trails : public Component {

@@ -10,7 +10,8 @@
 
 namespace errands {
 
-// The ATM's trigger volume and its PIN stage: the mother walking up opens the PIN panel, the right PIN moves on
+// The ATM's PIN screen.
+// On the ATM's trigger volume: the mother walking up opens the PIN panel, the right PIN moves on
 // to the amount panel a second later, any other entry shows the wrong-PIN panel.
 class ATMTrigger : public KeypadEntry {
 public:

@@ -10,7 +10,8 @@
 
 namespace errands {
 
-// The ATM's amount stage and the end of the errand: an allowed amount shows the transaction-complete panel a
+// The ATM's amount screen.
+// It ends the errand: an allowed amount shows the transaction-complete panel a
 // second later, and its OK completes the activity. No balance is kept; the amount only has to be allowed.
 class Amount_ATMPnal : public KeypadEntry {
 public:

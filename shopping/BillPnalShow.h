@@ -10,7 +10,8 @@
 
 namespace errands {
 
-// The checkout bill: prices typed on the digit pad tick the bill's lines (80, 65, 55); paying ticks all three,
+// The checkout bill's panel.
+// Prices typed on the digit pad tick the bill's lines (80, 65, 55); paying ticks all three,
 // shows the total and, after a pause, completes the activity and closes the panel. The entry is the only state.
 class BillPnalShow : public Component {
 public:

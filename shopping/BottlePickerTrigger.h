@@ -8,7 +8,8 @@
 
 namespace errands {
 
-// A pick that swaps two objects (one shown, one hidden) and raises the mother's pick animation; its own pick
+// A pick that swaps a shown thing for a hidden one (the handbag).
+// The pick swaps two objects (one shown, one hidden) and raises the mother's pick animation; its own pick
 // button is offered while she stands in the trigger volume (the scene binds the button to Pick).
 class BottlePickerTrigger : public Component {
 public:

@@ -8,7 +8,8 @@
 
 namespace errands {
 
-// A loose object picked up with the mother's pick animation and let fall with the drop animation. Its rigid
+// A loose thing to pick up and let fall (the car key).
+// Picked up with the mother's pick animation and let fall with the drop animation. Its rigid
 // body is expected kinematic and without gravity until the drop. It never lowers "Pick" or "Drop" itself.
 class Itoms : public Component {
 public:

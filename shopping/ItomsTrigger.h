@@ -11,7 +11,8 @@
 
 namespace errands {
 
-// A shop item taken only while the mother pushes the trolley: it binds the shared pick and drop buttons to
+// A market shelf's item, put in the trolley.
+// It is taken only while the mother pushes the trolley: it binds the shared pick and drop buttons to
 // itself, moves a carried copy into her hands, and after the drop shows the item in its place and fires TaskEnd.
 // It keeps no state: what is carried is what hangs under the hands, and who acts is who the buttons call.
 class ItomsTrigger : public Component {

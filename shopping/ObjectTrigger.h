@@ -7,7 +7,8 @@
 
 namespace errands {
 
-// A fixture whose doors stand open while the mother is in front of it (the animator bool "Open" on its own
+// A cupboard or fridge whose doors open for the mother.
+// The doors stand open while the mother is in front of it (the animator bool "Open" on its own
 // object); it also lowers the mother's pick and drop animation parameters for the scene.
 class ObjectTrigger : public Component {
 public:

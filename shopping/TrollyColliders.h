@@ -12,7 +12,8 @@
 
 namespace errands {
 
-// The shopping trolley's trigger volume: offers the shared take button when the mother walks up, attaches the
+// The shopping trolley: taking it, pushing it, leaving it.
+// Its trigger volume offers the shared take button when the mother walks up, attaches the
 // trolley to her in the pushing pose and offers the leave button; shows the shared drop button while she stands
 // at the trolley with something in her hands. State is the trolley's parent, the buttons' visibility and, after a
 // let-go, whether she still stands in the volume: the take button then waits until she has left it.

@@ -80,6 +80,27 @@ void appendHex(std::string& out, unsigned char byte) {
     out += digits[byte & 0xf];
 }
 
+// The code point of a valid sequence of two or three bytes at text[i] that a terminal or viewer treats as a
+// control: C1 (U+0080 to U+009F, "next line" and CSI among them) and the line and paragraph separators. Else 0.
+unsigned controlCodePoint(std::string_view text, std::size_t i, std::size_t n) {
+    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
+    if (n == 2 && at(0) == 0xc2 && at(1) <= 0x9f) {
+        return at(1);
+    }
+    if (n == 3 && at(0) == 0xe2 && at(1) == 0x80 && (at(2) == 0xa8 || at(2) == 0xa9)) {
+        return 0x2000u | (at(2) - 0x80u);
+    }
+    return 0;
+}
+
+void appendCodePoint(std::string& out, unsigned code) {
+    static const char digits[] = "0123456789abcdef";
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) {
+        out += digits[(code >> shift) & 0xf];
+    }
+}
+
 } // namespace
 
 std::string withThousands(unsigned long long n) {
@@ -138,6 +159,9 @@ std::string Log::oneLine(std::string_view text) {
         } else if (byte < 0x20 || byte == 0x7f) {
             appendHex(out, byte);
             ++i;
+        } else if (const unsigned code = controlCodePoint(text, i, n); code != 0) {
+            appendCodePoint(out, code);
+            i += n;
         } else {
             out.append(text.substr(i, n));
             i += n;

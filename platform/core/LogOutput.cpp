@@ -1,5 +1,9 @@
 #include "platform/core/LogOutput.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +15,37 @@
 namespace errands {
 
 namespace {
+
+enum class OpenError { None, NotRegular, Failed };
+
+// Opens `path` for appending (or anew) only when it is a regular file. A FIFO, a device or a folder is no log
+// file, and opening a FIFO nobody reads would wait for ever: the path is looked at first, opened without
+// waiting, and looked at again in case it changed in between.
+std::FILE* openRegular(const std::filesystem::path& path, bool append, OpenError& error, struct stat& info) {
+    error = OpenError::None;
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        error = OpenError::NotRegular;
+        return nullptr;
+    }
+    const int flags = O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+    const int fd = ::open(path.c_str(), flags, 0644);
+    if (fd < 0) {
+        error = OpenError::Failed;
+        return nullptr;
+    }
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        error = OpenError::NotRegular;
+        return nullptr;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* f = ::fdopen(fd, append ? "a" : "w");
+    if (!f) {
+        ::close(fd);
+        error = OpenError::Failed;
+    }
+    return f;
+}
 
 struct Output {
     std::mutex mutex;
@@ -44,7 +79,9 @@ struct Output {
         std::filesystem::path older = path;
         older += ".1";
         std::filesystem::rename(path, older, ec);
-        file = std::fopen(path.c_str(), ec ? "w" : "a");
+        OpenError error = OpenError::None;
+        struct stat info {};
+        file = openRegular(path, !ec, error, info);
         bytes = 0;
     }
 
@@ -109,17 +146,21 @@ bool LogOutput::openFile(const std::filesystem::path& file, std::uintmax_t rotat
     if (file.has_parent_path()) {
         std::filesystem::create_directories(file.parent_path(), ec);
     }
-    std::FILE* f = std::fopen(file.c_str(), "a");
+    OpenError error = OpenError::None;
+    struct stat info {};
+    std::FILE* f = openRegular(file, true, error, info);
     if (!f) {
-        Log::warning("cannot write the log file " + inQuotes(file.string()) + "; debug lines are not kept");
+        Log::warning(error == OpenError::NotRegular
+                         ? "the log file " + inQuotes(file.string()) +
+                               " is not a regular file; debug lines are not kept"
+                         : "cannot write the log file " + inQuotes(file.string()) + "; debug lines are not kept");
         return false;
     }
     auto& o = output();
     std::lock_guard lock(o.mutex);
     o.file = f;
     o.path = file;
-    const auto size = std::filesystem::file_size(file, ec);
-    o.bytes = ec ? 0 : size;
+    o.bytes = static_cast<std::uintmax_t>(info.st_size);
     o.rotateBytes = rotateBytes;
     return true;
 }

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <future>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +37,19 @@ TEST(LogTest, everyLineIsOnePrintableLine) {
         {"overlong \xc0\xaf", "overlong \\xc0\\xaf"}, // "/" written in two bytes
         {"surrogate \xed\xa0\x80", "surrogate \\xed\\xa0\\x80"},
         {"past the end \xf4\x90\x80\x80", "past the end \\xf4\\x90\\x80\\x80"},
+        // C1 controls and the line and paragraph separators split or rewrite a line in some terminals too.
+        {"next\xc2\x85line", "next\\u0085line"},
+        {"csi\xc2\x9b"
+         "2J",
+         "csi\\u009b2J"},
+        {"first C1 \xc2\x80, last \xc2\x9f", "first C1 \\u0080, last \\u009f"},
+        {"line\xe2\x80\xa8para\xe2\x80\xa9"
+         "end",
+         "line\\u2028para\\u2029end"},
+        {"nbsp\xc2\xa0"
+         "and \xe2\x80\xa7 stay",
+         "nbsp\xc2\xa0"
+         "and \xe2\x80\xa7 stay"},
     };
     for (const auto& c : cases) {
         Log::Capture capture;
@@ -218,6 +234,37 @@ TEST_F(LogFileTest, anUnwritableFileIsOneWarningAndTheLogGoesOn) {
     EXPECT_EQ(capture.texts(LogLevel::Warning).size(), 1u);
     Log::info("still fine");
     EXPECT_TRUE(capture.contains(LogLevel::Log, "still fine"));
+}
+
+TEST_F(LogFileTest, aPathThatIsNotARegularFileIsRefusedAtOnceWithOneLine) {
+    std::filesystem::create_directories(file_.parent_path());
+    const auto fifo = file_.parent_path() / "fifo.log";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto folder = file_.parent_path() / "folder.log";
+    std::filesystem::create_directories(folder);
+    for (const auto& path : {fifo, folder, std::filesystem::path("/dev/null")}) {
+        SCOPED_TRACE(path.string());
+        Log::Capture capture;
+        // Opening a FIFO nobody reads would wait for a reader for ever; the test opens one itself if it must.
+        auto opened = std::async(std::launch::async, [&] { return LogOutput::openFile(path); });
+        const bool inTime = opened.wait_for(std::chrono::seconds(1)) == std::future_status::ready;
+        int reader = -1;
+        if (!inTime) {
+            reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        }
+        EXPECT_TRUE(inTime) << "the log file's opening waited";
+        EXPECT_FALSE(opened.get());
+        LogOutput::closeFile();
+        if (reader >= 0) {
+            ::close(reader);
+        }
+        const auto warnings = capture.texts(LogLevel::Warning);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find("is not a regular file"), std::string::npos) << warnings[0];
+        Log::info("still fine");
+        EXPECT_TRUE(capture.contains(LogLevel::Log, "still fine"));
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 } // namespace

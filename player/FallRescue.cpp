@@ -56,6 +56,19 @@ bool FallRescue::standing(SceneObject& o) const {
     return true;
 }
 
+bool FallRescue::heldByWatched(const SceneObject& o) const {
+    // A held thing (the trolley she pushes) moves with its holder: put back on its own, it would be dragged
+    // along when the holder is put back.
+    for (const SceneObject* up = o.parent(); up; up = up->parent()) {
+        for (const auto& w : watched) {
+            if (w.get() == up) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 void FallRescue::check() {
     spots_.resize(watched.size());
     // Where each one stands is looked at four times a second: enough for a spot to go back to, and far cheaper
@@ -68,7 +81,7 @@ void FallRescue::check() {
     }
     for (std::size_t i = 0; i < watched.size(); ++i) {
         SceneObject* o = watched[i].get();
-        if (!o || o->isDestroyed() || !o->activeInHierarchy()) {
+        if (!o || o->isDestroyed() || !o->activeInHierarchy() || heldByWatched(*o)) {
             continue;
         }
         Spot& spot = spots_[i];

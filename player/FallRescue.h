@@ -15,7 +15,8 @@ namespace errands {
 // below it: wherever the barriers leave a gap, a fall never strands the game. Four times a second it remembers, for
 // each watched object that is live and standing on something, where it stood and which way it faced; one that sinks
 // below `fallHeight` goes back there — a car upright, at rest — and `notice` shows `message` for a few seconds.
-// A car left lying on its side or its roof for `tippedSeconds` goes back there the same way.
+// A car left lying on its side or its roof for `tippedSeconds` goes back there the same way. A watched object held
+// by another watched one (parented below it) is left to move with its holder.
 class FallRescue : public Component {
 public:
     std::vector<Ref<SceneObject>> watched;
@@ -46,6 +47,7 @@ private:
         float yaw = 0;
     };
     bool standing(SceneObject& o) const;
+    bool heldByWatched(const SceneObject& o) const;
     void rescue(SceneObject& o, const Spot& spot, const std::string& line);
 
     static constexpr float kSampleSeconds = 0.25f;

@@ -137,5 +137,41 @@ TEST_F(FallRescueTest, SomethingThatNeverStoodOnTheGroundIsReportedNotMoved) {
     EXPECT_FALSE(log.texts(LogLevel::Warning).empty());
 }
 
+// A held thing (the trolley she pushes, parented to her) goes where she goes, whichever of the two the rescuer
+// lists first.
+class FallRescueHeldTest : public EngineFixture {
+protected:
+    FallRescueHeldTest() { registerPlayerTypes(TypeRegistry::global()); }
+};
+
+TEST_F(FallRescueHeldTest, AHeldTrolleyMovesWithHerWhateverTheOrderOfTheWatchedList) {
+    for (const json& watched : {json{"Trolley", "Mother"}, json{"Mother", "Trolley"}}) {
+        SCOPED_TRACE(watched.dump());
+        json scene = {{"objects",
+                       {{{"name", "Road"},
+                         {"position", {0, -0.5, 0}},
+                         {"components", {{{"type", "BoxCollider"}, {"size", {8, 1, 40}}}}}},
+                        {{"prefab", "Mother"}, {"name", "Mother"}, {"position", {-3, 0, 0}}},
+                        {{"name", "Trolley"}, {"position", {2, 0.5, 5}}},
+                        {{"name", "Rescue"}, {"components", {{{"type", "FallRescue"}, {"watched", watched}}}}}}}};
+        addScene("Market Floor " + watched[0].get<std::string>(), scene.dump());
+        loadNow("Market Floor " + watched[0].get<std::string>());
+        frames(30); // both stood on the road: spots to go back to
+        SceneObject& mother = object("Mother");
+        SceneObject& trolley = object("Trolley");
+        trolley.setPosition(mother.position() + Vec3{0, 0.5f, 1});
+        trolley.setParent(&mother);
+        frames(30);
+        const Vec3 held = trolley.position() - mother.position();
+        mother.setPosition({-6, -5, 0}); // off the side, the trolley with her
+        frames(3);
+        EXPECT_EQ(component<FallRescue>("Rescue").rescues(), 1);
+        EXPECT_GT(mother.position().y, -0.5f) << "she was not put back";
+        const Vec3 after = trolley.position() - mother.position();
+        EXPECT_LT(Vec3::distance(after, held), 0.05f)
+            << "the trolley stands " << after.x << ", " << after.y << ", " << after.z << " from her";
+    }
+}
+
 } // namespace
 } // namespace errands::testing

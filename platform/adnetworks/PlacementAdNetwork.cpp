@@ -87,12 +87,7 @@ PlacementAdNetwork::PlacementAdNetwork(Engine& engine) : AdNetworkBase(engine, "
     });
     setBehaviour(std::move(b));
     followScreen();
-    std::weak_ptr<bool> alive = alive_;
-    engine.screen().layoutChanged.addListener([this, alive] {
-        if (!alive.expired()) {
-            followScreen();
-        }
-    });
+    engine.screen().layoutChanged.addListener(std::weak_ptr<void>(alive_), [this] { followScreen(); });
 }
 
 void PlacementAdNetwork::followScreen() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -12,14 +14,34 @@ namespace errands {
 // reference to an object that was freed reads as empty instead of dangling.
 class Object {
 public:
-    Object() : life_(std::make_shared<char>(0)) {}
+    Object() : life_(std::allocate_shared<char>(TokenAllocator<char>{}, 0)) {}
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     virtual ~Object() = default;
 
     std::weak_ptr<void> lifeToken() const { return life_; }
 
+    // Life tokens still in memory: one for each live object, and one for each freed object that something still
+    // remembers (a reference, a listener). A count that grows from one scene load to the next is a leak.
+    static std::size_t liveTokens() { return tokens_.load(std::memory_order_relaxed); }
+
 private:
+    template <class T> struct TokenAllocator {
+        using value_type = T;
+        TokenAllocator() = default;
+        template <class U> TokenAllocator(const TokenAllocator<U>&) {}
+        T* allocate(std::size_t n) {
+            tokens_.fetch_add(1, std::memory_order_relaxed);
+            return std::allocator<T>().allocate(n);
+        }
+        void deallocate(T* p, std::size_t n) {
+            tokens_.fetch_sub(1, std::memory_order_relaxed);
+            std::allocator<T>().deallocate(p, n);
+        }
+        template <class U> bool operator==(const TokenAllocator<U>&) const { return true; }
+    };
+    static inline std::atomic<std::size_t> tokens_{0};
+
     std::shared_ptr<char> life_;
 };
 

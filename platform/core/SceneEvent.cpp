@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 
+#include <algorithm>
 #include <set>
 
 namespace errands {
@@ -18,10 +19,27 @@ const std::vector<OperationInfo>& SceneEvent::objectOperations() {
 }
 
 void SceneEvent::addListener(std::function<void()> fn) {
+    dropOrphans();
     listeners_.push_back({{}, false, std::move(fn)});
 }
 
+void SceneEvent::addListener(std::weak_ptr<void> owner, std::function<void()> fn) {
+    // An event that outlives scenes (an engine system's) would otherwise keep one listener per scene load.
+    dropOrphans();
+    listeners_.push_back({std::move(owner), true, std::move(fn)});
+}
+
+void SceneEvent::dropOrphans() const {
+    std::erase_if(listeners_, [](const Listener& l) { return l.hasOwner && l.owner.expired(); });
+}
+
+std::size_t SceneEvent::listenerCount() const {
+    return static_cast<std::size_t>(std::count_if(listeners_.begin(), listeners_.end(),
+                                                  [](const Listener& l) { return !l.hasOwner || !l.owner.expired(); }));
+}
+
 void SceneEvent::invoke() const {
+    dropOrphans();
     // Copies: a call may add or remove listeners of this very event.
     const std::vector<Call> calls = calls_;
     const std::vector<Listener> listeners = listeners_;

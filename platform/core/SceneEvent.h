@@ -27,22 +27,25 @@ public:
 
     void invoke() const;
 
-    // Code listeners. With an owner, the listener is skipped once the owner is gone.
+    // Code listeners. With an owner (an object, or any token it holds), the listener goes with its owner: it is
+    // never called once the owner is gone, and is dropped from the list the next time the event is used.
     void addListener(std::function<void()> fn);
+    void addListener(std::weak_ptr<void> owner, std::function<void()> fn);
     template <class C> void addListener(C* owner, void (C::*fn)()) {
         Ref<C> ref(owner);
-        listeners_.push_back({static_cast<const Object*>(owner)->lifeToken(), true, [ref, fn] {
-                                  if (C* c = ref.get()) {
-                                      (c->*fn)();
-                                  }
-                              }});
+        addListener(static_cast<const Object*>(owner)->lifeToken(), [ref, fn] {
+            if (C* c = ref.get()) {
+                (c->*fn)();
+            }
+        });
     }
     // Removes every listener added by code; the calls set in the scene stay.
     void removeAllListeners() { listeners_.clear(); }
 
-    std::size_t listenerCount() const { return listeners_.size(); }
+    // Listeners whose owner (if they have one) is still there.
+    std::size_t listenerCount() const;
     const std::vector<Call>& calls() const { return calls_; }
-    bool empty() const { return calls_.empty() && listeners_.empty(); }
+    bool empty() const { return calls_.empty() && listenerCount() == 0; }
     void addCall(Call call) { calls_.push_back(std::move(call)); }
 
     // The operations a scene event may call on a scene object itself ("SetActive").
@@ -55,8 +58,12 @@ private:
         bool hasOwner = false;
         std::function<void()> fn;
     };
+    // Drops the listeners whose owner is gone.
+    void dropOrphans() const;
+
     std::vector<Call> calls_;
-    std::vector<Listener> listeners_;
+    // Mutable: invoking an event also forgets listeners whose owner has gone.
+    mutable std::vector<Listener> listeners_;
 };
 
 // A scene event is written as an array of calls:

@@ -3,6 +3,7 @@
 #include "game/GameTypes.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/input/Input.h"
+#include "platform/ui/UiClicks.h"
 #include "platform/ui/UiElements.h"
 
 #include <string>
@@ -60,6 +61,24 @@ TEST_F(ClickSoundTest, aButtonThatTakesTheClickClicksAndOneThatRefusesItOrBeepsO
     EXPECT_FALSE(heardClicking("Canvas/Play")) << "hidden, it is silent";
     object("UI Click").setActive(true);
     frames(1);
+    EXPECT_TRUE(heardClicking("Canvas/Play"));
+}
+
+// Each load makes a new click sound that listens to the engine's clicks; the one of the scene before goes with
+// its scene, and so does its listener.
+TEST_F(ClickSoundTest, loadingTheSceneAgainAndAgainLeavesOneListenerAndNoLeftoverObjects) {
+    const auto& clicks = engine.ensureSystem<UiClicks>().buttonClicked;
+    ASSERT_EQ(clicks.listenerCount(), 1u);
+    std::size_t tokensAfterOne = 0;
+    for (int load = 1; load <= 200; ++load) {
+        loadNow("Panel");
+        frames(1);
+        if (load == 1) {
+            tokensAfterOne = Object::liveTokens();
+        }
+    }
+    EXPECT_EQ(clicks.listenerCount(), 1u);
+    EXPECT_EQ(Object::liveTokens(), tokensAfterOne) << "objects (or what remembers them) outlived their scene";
     EXPECT_TRUE(heardClicking("Canvas/Play"));
 }
 

@@ -85,9 +85,7 @@ bool WindowedRun::prepare(Engine& engine, const std::string& defaultScene, std::
     if (activity) {
         PlayerPrefsManager::ActivityPref(*activity);
         // The errand she plays is no locked one in the level selection.
-        if (PlayerPrefsManager::UnlockedActivityPref() < *activity) {
-            PlayerPrefsManager::UnlockedActivityPref(*activity);
-        }
+        PlayerPrefsManager::RaiseUnlockedActivityPref(*activity);
     }
     return true;
 }

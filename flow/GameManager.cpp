@@ -76,7 +76,8 @@ void GameManager::Skip_No() {
 void GameManager::applyUnlockRule() {
     const std::int32_t unlocked = PlayerPrefsManager::UnlockedActivityPref();
     if (PlayerPrefsManager::ActivityPref() == unlocked && unlocked <= kLastActivity - 1) {
-        PlayerPrefsManager::UnlockedActivityPref(unlocked + 1);
+        // Raised, not set: a second copy of the game on this store may have unlocked more meanwhile.
+        PlayerPrefsManager::RaiseUnlockedActivityPref(unlocked + 1);
     }
 }
 

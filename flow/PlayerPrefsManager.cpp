@@ -30,6 +30,9 @@ std::int32_t PlayerPrefsManager::UnlockedActivityPref() {
 void PlayerPrefsManager::UnlockedActivityPref(std::int32_t value) {
     write(PrefKeys::UnlockedLevel, value);
 }
+std::int32_t PlayerPrefsManager::RaiseUnlockedActivityPref(std::int32_t value) {
+    return Engine::current().prefs().raiseInt(PrefKeys::UnlockedLevel, value);
+}
 void PlayerPrefsManager::RepairProgress() {
     auto repair = [](const char* key, std::int32_t highest) {
         const std::int32_t read = Engine::current().prefs().getInt(key);

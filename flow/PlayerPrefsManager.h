@@ -17,6 +17,9 @@ public:
     // "UnlockedLevel": the highest unlocked activity.
     static std::int32_t UnlockedActivityPref();
     static void UnlockedActivityPref(std::int32_t value);
+    // Raises "UnlockedLevel" to `value` unless the store holds a higher one (another copy of the game playing on
+    // the same store may have unlocked more since this one read it); returns what is kept.
+    static std::int32_t RaiseUnlockedActivityPref(std::int32_t value);
     // Brings "UnlockedLevel" into 0..9 (the last activity) and "Activity" into 0..UnlockedLevel, writing back what
     // it changed and logging each change as a warning with the key, the value read and the value written.
     static void RepairProgress();

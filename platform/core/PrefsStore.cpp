@@ -8,8 +8,10 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
@@ -43,6 +45,9 @@ OpenOutcome ok() {
 // How long a write waits for another connection (a second game instance) to release the file. Writes run on the
 // main thread, so this bounds the stall of a frame; a write that times out is logged and kept in the cache.
 constexpr int kBusyTimeoutMs = 250;
+// How long opening waits: two copies started together both set the new file up, one after the other, each
+// holding the lock through its syncs; a start can wait longer than a frame.
+constexpr int kOpenBusyTimeoutMs = 5000;
 
 // A file that is not a database, or a damaged one, is moved aside; any other failure only means "cannot use it".
 bool meansCorrupt(int rc) {
@@ -52,6 +57,10 @@ bool meansCorrupt(int rc) {
 
 OpenOutcome failure(sqlite3* db, int rc) {
     std::string reason = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    // SQLite says "disk I/O error" when a file it needs (the -wal or -shm file) cannot grow on a full disk.
+    if (db != nullptr && ((rc & 0xff) == SQLITE_FULL || sqlite3_system_errno(db) == ENOSPC)) {
+        reason = "disk full";
+    }
     return {meansCorrupt(rc) ? OpenStatus::Corrupt : OpenStatus::Unusable, std::move(reason)};
 }
 
@@ -202,6 +211,20 @@ OpenOutcome checkSchema(sqlite3* db) {
     return ok();
 }
 
+// The full check, not the quick one: the quick check passes rows stored out of their key's order and NULLs in a
+// NOT NULL column, and either leaves the store unsound through the whole run. On the store's size (a few pages)
+// the full check costs well under a millisecond.
+OpenOutcome checkIntegrity(sqlite3* db) {
+    std::string check;
+    if (const int rc = run(db, "PRAGMA integrity_check", &check); rc != SQLITE_OK) {
+        return failure(db, rc);
+    }
+    if (check != "ok") {
+        return {OpenStatus::Corrupt, "integrity check: " + check};
+    }
+    return ok();
+}
+
 // The game's own statements fail to prepare on a sound database only when its schema is not the game's.
 OpenOutcome statementFailure(sqlite3* db, int rc) {
     if ((rc & 0xff) == SQLITE_ERROR) {
@@ -232,6 +255,7 @@ struct PrefsStore::Impl {
     std::map<std::string, Value, std::less<>> cache;
     sqlite3* db = nullptr;
     sqlite3_stmt* upsert = nullptr;
+    sqlite3_stmt* raise = nullptr;
     bool writesFailing = false;
 
     Impl() = default;
@@ -241,6 +265,7 @@ struct PrefsStore::Impl {
 
     void close() {
         sqlite3_finalize(std::exchange(upsert, nullptr));
+        sqlite3_finalize(std::exchange(raise, nullptr));
         sqlite3_close_v2(std::exchange(db, nullptr));
     }
 
@@ -255,7 +280,9 @@ struct PrefsStore::Impl {
     // Fills the cache from a file the game cannot write, then lets it go: writes stay in the cache.
     OpenOutcome readOnly(const fs::path& file);
     OpenOutcome load();
-    void write(const fs::path& file, std::string_view key, const Value& value);
+    // Runs `statement` (the upsert or the raise) for key and value; what the store holds afterwards, or nothing
+    // when it could not be written.
+    std::optional<Value> write(const fs::path& file, sqlite3_stmt* statement, std::string_view key, const Value& value);
 
     template <typename T> void remember(std::string_view key, T&& value) {
         if (auto it = cache.find(key); it != cache.end()) {
@@ -293,14 +320,10 @@ OpenOutcome PrefsStore::Impl::open(const fs::path& file) {
     if (sqlite3_db_readonly(db, "main") == 1) {
         return {OpenStatus::Unusable, "the file is read-only"};
     }
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(db, kOpenBusyTimeoutMs);
 
-    std::string check;
-    if ((rc = run(db, "PRAGMA quick_check", &check)) != SQLITE_OK) {
-        return failure(db, rc);
-    }
-    if (check != "ok") {
-        return {OpenStatus::Corrupt, "integrity check: " + check};
+    if (auto checked = checkIntegrity(db); checked.status != OpenStatus::Ok) {
+        return checked;
     }
     if (auto schema = checkSchema(db); schema.status != OpenStatus::Ok) {
         return schema;
@@ -332,6 +355,16 @@ OpenOutcome PrefsStore::Impl::open(const fs::path& file) {
         return statementFailure(db, rc);
     }
     upsert = stmt.release();
+    // Keeps the higher of the stored and the given value in one statement: what another copy of the game wrote
+    // since this one read the file is looked at inside the same write.
+    rc = stmt.prepare(db, "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = "
+                          "CASE WHEN typeof(value) = 'integer' AND value > excluded.value THEN value "
+                          "ELSE excluded.value END RETURNING value");
+    if (rc != SQLITE_OK) {
+        return statementFailure(db, rc);
+    }
+    raise = stmt.release();
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return ok();
 }
@@ -345,18 +378,16 @@ OpenOutcome PrefsStore::Impl::readOnly(const fs::path& file) {
         cache.clear();
         const std::string uri = fileUri(file) + mode;
         int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-        std::string check;
         if (rc == SQLITE_OK) {
             sqlite3_extended_result_codes(db, 1);
-            rc = run(db, "PRAGMA quick_check", &check);
-        }
-        if (rc != SQLITE_OK) {
+            outcome = checkIntegrity(db);
+        } else {
             outcome = failure(db, rc);
+        }
+        if (outcome.status == OpenStatus::Unusable) {
             continue;
         }
-        if (check != "ok") {
-            outcome = {OpenStatus::Corrupt, "integrity check: " + check};
-        } else if (outcome = checkSchema(db); outcome.status == OpenStatus::Ok) {
+        if (outcome.status == OpenStatus::Ok && (outcome = checkSchema(db)).status == OpenStatus::Ok) {
             outcome = load();
         }
         break;
@@ -403,32 +434,39 @@ OpenOutcome PrefsStore::Impl::load() {
     return ok();
 }
 
-void PrefsStore::Impl::write(const fs::path& file, std::string_view key, const Value& value) {
-    if (upsert == nullptr) {
-        return;
+std::optional<Value> PrefsStore::Impl::write(const fs::path& file, sqlite3_stmt* statement, std::string_view key,
+                                             const Value& value) {
+    if (statement == nullptr) {
+        return std::nullopt;
     }
     int rc = SQLITE_TOOBIG;
     if (key.size() <= static_cast<std::size_t>(INT_MAX)) {
-        rc = sqlite3_bind_text(upsert, 1, textData(key), static_cast<int>(key.size()), SQLITE_STATIC);
+        rc = sqlite3_bind_text(statement, 1, textData(key), static_cast<int>(key.size()), SQLITE_STATIC);
     }
     if (rc == SQLITE_OK) {
         if (const auto* number = std::get_if<std::int32_t>(&value)) {
-            rc = sqlite3_bind_int(upsert, 2, *number);
+            rc = sqlite3_bind_int(statement, 2, *number);
         } else if (const auto& text = std::get<std::string>(value); text.size() <= static_cast<std::size_t>(INT_MAX)) {
-            rc = sqlite3_bind_text(upsert, 2, textData(text), static_cast<int>(text.size()), SQLITE_STATIC);
+            rc = sqlite3_bind_text(statement, 2, textData(text), static_cast<int>(text.size()), SQLITE_STATIC);
         } else {
             rc = SQLITE_TOOBIG;
         }
     }
+    std::optional<Value> stored;
     if (rc == SQLITE_OK) {
-        rc = sqlite3_step(upsert);
+        // A statement with RETURNING gives the value it kept as a row, then finishes.
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+            if (sqlite3_column_type(statement, 0) == SQLITE_INTEGER) {
+                stored = static_cast<std::int32_t>(sqlite3_column_int(statement, 0));
+            }
+        }
     }
     std::string reason;
     if (rc != SQLITE_DONE) {
         reason = rc == SQLITE_TOOBIG ? sqlite3_errstr(rc) : sqlite3_errmsg(db);
     }
-    sqlite3_reset(upsert);
-    sqlite3_clear_bindings(upsert);
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
 
     if (rc == SQLITE_DONE) {
         syncStoreFiles();
@@ -436,7 +474,7 @@ void PrefsStore::Impl::write(const fs::path& file, std::string_view key, const V
             writesFailing = false;
             Log::info("PrefsStore: saving to " + inQuotes(file.string()) + " works again");
         }
-        return;
+        return stored ? stored : std::optional<Value>(value);
     }
     // One line per run of failures, not one per write.
     if (!writesFailing) {
@@ -444,6 +482,7 @@ void PrefsStore::Impl::write(const fs::path& file, std::string_view key, const V
         Log::error("PrefsStore: could not save " + inQuotes(key) + " to " + inQuotes(file.string()) + " (" + reason +
                    "); the value is kept for this run");
     }
+    return std::nullopt;
 }
 
 PrefsStore::PrefsStore() : impl_(std::make_unique<Impl>()) {}
@@ -531,8 +570,25 @@ void PrefsStore::setInt(std::string_view key, std::int32_t value) {
     if (!impl_) {
         return;
     }
-    impl_->write(file_, key, Value(value));
+    impl_->write(file_, impl_->upsert, key, Value(value));
     impl_->remember(key, value);
+}
+
+std::int32_t PrefsStore::raiseInt(std::string_view key, std::int32_t value) {
+    if (!impl_) {
+        return value;
+    }
+    std::int32_t kept = value;
+    if (const auto stored = impl_->write(file_, impl_->raise, key, Value(value))) {
+        kept = std::get<std::int32_t>(*stored);
+    } else if (const auto it = impl_->cache.find(key); it != impl_->cache.end()) {
+        // Not written (running from memory, or the write failed): the higher of this run's values.
+        if (const auto* cached = std::get_if<std::int32_t>(&it->second)) {
+            kept = std::max(*cached, value);
+        }
+    }
+    impl_->remember(key, kept);
+    return kept;
 }
 
 std::string PrefsStore::getString(std::string_view key) const {
@@ -549,7 +605,7 @@ void PrefsStore::setString(std::string_view key, std::string_view value) {
         return;
     }
     Value stored(std::in_place_type<std::string>, value);
-    impl_->write(file_, key, stored);
+    impl_->write(file_, impl_->upsert, key, stored);
     impl_->remember(key, std::move(std::get<std::string>(stored)));
 }
 

@@ -39,6 +39,10 @@ public:
     // Unset, or holding a string: 0.
     std::int32_t getInt(std::string_view key) const;
     void setInt(std::string_view key, std::int32_t value);
+    // Stores the higher of `value` and the int the file holds now (also one another copy of the game wrote since
+    // this store was opened), read and written in one transaction; returns what is kept. A string there is
+    // replaced. For values that only ever go up, so that two copies of the game never take each other's back.
+    std::int32_t raiseInt(std::string_view key, std::int32_t value);
     // Unset, or holding an int: "".
     std::string getString(std::string_view key) const;
     void setString(std::string_view key, std::string_view value);

@@ -4,6 +4,7 @@
 #include "flow/SaveManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/PrefsStore.h"
 
 #include <filesystem>
 
@@ -331,6 +332,36 @@ TEST(ProgressStoreTest, progressSurvivesARestartOfTheStore) {
         EXPECT_EQ(PlayerPrefsManager::CashPref(), 120);
         EXPECT_EQ(PlayerPrefsManager::LevelSave(), 0);
     }
+    Log::setEchoToStderr(true);
+    std::filesystem::remove_all(dir);
+}
+
+// Two copies of the game on one store: copy A has played on to errand 9 while copy B, started when the store was at
+// errand 5, replays errand 5. B's completion must not take the unlock back to 6.
+TEST(ProgressStoreTest, aSecondCopyReplayingAnOlderErrandKeepsTheHigherUnlock) {
+    const auto dir = std::filesystem::temp_directory_path() / ("errands-two-copies-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    Log::setEchoToStderr(false);
+    {
+        EngineConfig config;
+        config.prefsFile = dir / "prefs.sqlite";
+        registerGameTypes(TypeRegistry::global());
+        Engine copyB(config);
+        copyB.scenes().addText("Game Play", gameplayScene().dump());
+        PlayerPrefsManager::ActivityPref(5);
+        PlayerPrefsManager::UnlockedActivityPref(5);
+        copyB.loadScene("Game Play");
+        copyB.runFrames(1, 1.0f / 60);
+        {
+            PrefsStore copyA(dir / "prefs.sqlite");
+            copyA.setInt("UnlockedLevel", 9);
+            copyA.setInt("Activity", 9);
+        }
+        GameManager::instance->LevelComplete(0);
+        copyB.runFrames(2, 1.0f / 60);
+        EXPECT_EQ(PlayerPrefsManager::UnlockedActivityPref(), 9) << "copy B's own view";
+    }
+    EXPECT_EQ(PrefsStore(dir / "prefs.sqlite").getInt("UnlockedLevel"), 9);
     Log::setEchoToStderr(true);
     std::filesystem::remove_all(dir);
 }

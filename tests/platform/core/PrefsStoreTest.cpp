@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -291,13 +294,14 @@ std::string databaseBytes(const fs::path& scratch, const char* sql) {
     return bytes;
 }
 
-std::string integrityOf(const std::string& bytes, const fs::path& scratch) {
+std::string integrityOf(const std::string& bytes, const fs::path& scratch, const char* check = "integrity_check") {
     writeFile(scratch, bytes);
     sqlite3* db = nullptr;
     sqlite3_open(scratch.c_str(), &db);
     std::string result;
+    const std::string pragma = std::string("PRAGMA ") + check;
     sqlite3_exec(
-        db, "PRAGMA integrity_check",
+        db, pragma.c_str(),
         [](void* out, int, char** values, char**) {
             *static_cast<std::string*>(out) = values[0] ? values[0] : "";
             return 0;
@@ -350,6 +354,162 @@ TEST_F(PrefsStoreTest, SoundDatabaseThatIsNotTheGamesSchemaIsMovedAside) {
         const fs::path sub = dir_ / std::to_string(i);
         fs::create_directories(sub);
         expectMovedAsideAndFresh(sub / "prefs.sqlite", cases[i].bytes, {}, "not the game's schema: " + cases[i].reason);
+    }
+}
+
+// Damage the quick check does not look for (rows out of their key's order), and a NULL where the schema forbids
+// one: both are moved aside.
+TEST_F(PrefsStoreTest, DamageOnlyTheFullCheckFindsIsMovedAside) {
+    const std::string schema =
+        "PRAGMA writable_schema=ON; UPDATE sqlite_schema SET sql = 'CREATE TABLE prefs (key TEXT PRIMARY KEY NOT "
+        "NULL, value NOT NULL) WITHOUT ROWID' WHERE name = 'prefs';";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string reason;
+        bool quickCheckMisses;
+    };
+    const std::vector<Case> cases{
+        {"keys stored in another order",
+         databaseBytes(dir_ / "scratch", ("CREATE TABLE prefs (key TEXT PRIMARY KEY COLLATE NOCASE NOT NULL, value "
+                                          "NOT NULL) WITHOUT ROWID; INSERT INTO prefs VALUES ('a', 1), ('B', 2);" +
+                                          schema)
+                                             .c_str()),
+         "row not in PRIMARY KEY order for prefs", true},
+        {"a NULL value",
+         databaseBytes(dir_ / "scratch", ("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID; "
+                                          "INSERT INTO prefs VALUES ('Activity', 4), ('UnlockedLevel', NULL);" +
+                                          schema)
+                                             .c_str()),
+         "NULL value in prefs.value", false},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        if (cases[i].quickCheckMisses) {
+            ASSERT_EQ(integrityOf(cases[i].bytes, dir_ / "scratch", "quick_check"), "ok");
+        }
+        ASSERT_NE(integrityOf(cases[i].bytes, dir_ / "scratch"), "ok");
+        const fs::path sub = dir_ / std::to_string(i);
+        fs::create_directories(sub);
+        expectMovedAsideAndFresh(sub / "prefs.sqlite", cases[i].bytes, {}, cases[i].reason);
+    }
+}
+
+// A new store on a disk with no room left: the error line says the disk is full, not only "disk I/O error".
+// The full disk is a small tmpfs of the test's own, mounted in a mount namespace of a child (so only as root).
+TEST_F(PrefsStoreTest, ADiskFullAtStartSaysDiskFull) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "mounting a small full disk needs root";
+    }
+    const fs::path disk = dir_ / "disk";
+    fs::create_directories(disk);
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(out[0]);
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0) {
+            _exit(2);
+        }
+        {
+            // Fill it to the last byte.
+            std::ofstream fill(disk / "filler", std::ios::binary);
+            const std::string block(4096, 'x');
+            for (int i = 0; i < 64 && fill.write(block.data(), block.size()); ++i) {
+            }
+        }
+        Log::setEchoToStderr(false);
+        Log::Capture capture;
+        PrefsStore store(disk / "prefs.sqlite");
+        std::string lines;
+        for (const auto& e : capture.texts(LogLevel::Error)) {
+            lines += e + "\n";
+        }
+        [[maybe_unused]] const auto written = write(out[1], lines.data(), lines.size());
+        _exit(store.isPersistent() ? 3 : 0);
+    }
+    close(out[1]);
+    std::string lines;
+    char buffer[512];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) {
+        lines.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(out[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 2) {
+        GTEST_SKIP() << "no mount namespace here";
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the store on a full disk said it saves";
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1) << lines;
+    EXPECT_NE(lines.find("disk full"), std::string::npos) << lines;
+    EXPECT_NE(lines.find((disk / "prefs.sqlite").string()), std::string::npos) << lines;
+}
+
+// Two copies of the game started at the same moment on a new store: the one that waits for the other's lock
+// still opens the store and saves.
+TEST_F(PrefsStoreTest, TwoFirstLaunchesAtOnceBothSave) {
+    {
+        // The other copy sets the new store up and holds its lock through a slow sync (a busy disk).
+        const fs::path file = dir_ / "held.sqlite";
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other,
+                               "PRAGMA journal_mode=WAL; BEGIN EXCLUSIVE; CREATE TABLE prefs (key TEXT PRIMARY KEY "
+                               "NOT NULL, value NOT NULL) WITHOUT ROWID; INSERT INTO prefs VALUES ('other', 1);",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        std::thread holder([other] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(800));
+            sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        });
+        Log::Capture capture;
+        PrefsStore store(file);
+        holder.join();
+        sqlite3_close(other);
+        EXPECT_TRUE(store.isPersistent());
+        EXPECT_TRUE(capture.texts(LogLevel::Error).empty()) << capture.texts(LogLevel::Error).front();
+        store.setInt("mine", 2);
+        expectHolds(PrefsStore(file), {{"other", 1}, {"mine", 2}});
+    }
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const fs::path file = dir_ / ("prefs-" + std::to_string(round) + ".sqlite");
+        int go[2];
+        ASSERT_EQ(pipe(go), 0);
+        std::vector<pid_t> children;
+        for (int copy = 0; copy < 2; ++copy) {
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                close(go[1]);
+                char byte = 0;
+                // Both start when the pipe closes.
+                while (read(go[0], &byte, 1) > 0) {
+                }
+                Log::setEchoToStderr(false);
+                Log::Capture capture;
+                PrefsStore store(file);
+                store.setInt("copy" + std::to_string(copy), 1);
+                store.setInt("Activity", copy);
+                for (const auto& e : capture.texts(LogLevel::Error)) {
+                    std::fprintf(stderr, "copy %d: %s\n", copy, e.c_str());
+                }
+                _exit(store.isPersistent() && capture.texts(LogLevel::Error).empty() ? 0 : 1);
+            }
+            children.push_back(child);
+        }
+        close(go[0]);
+        close(go[1]);
+        for (const pid_t child : children) {
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a copy ran unsaved";
+        }
+        const PrefsStore reopened(file);
+        expectHolds(reopened, {{"copy0", 1}, {"copy1", 1}});
     }
 }
 

@@ -14,10 +14,13 @@
 #include <CLI/CLI.hpp>
 
 #include <sys/utsname.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <random>
@@ -104,9 +107,7 @@ int autoplay(errands::Engine& engine, const errands::AutoplayPlan& plan, const s
     return player.run(first);
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int play(int argc, char** argv) {
     using namespace errands;
     auto options = std::make_optional<Options>();
     if (const auto code = parse(argc, argv, *options)) {
@@ -145,6 +146,12 @@ int main(int argc, char** argv) {
     // Else the autoplay plays on a store of its own that goes with the run: the player's progress stays theirs.
     if (options->assets) {
         config.assetRoot = *options->assets;
+    }
+    // An asset folder the player cannot read is one clear line, not a string of failures after it.
+    if (const auto root = config.assetRoot.empty() ? Engine::defaultAssetRoot() : config.assetRoot;
+        ::access(root.c_str(), R_OK | X_OK) != 0) {
+        Log::error("cannot read the asset folder " + inQuotes(root.string()) + ": " + std::strerror(errno));
+        return 1;
     }
     registerGameTypes(TypeRegistry::global());
     if (options->checkScenes) {
@@ -204,4 +211,16 @@ int main(int argc, char** argv) {
               " s of game time); " + std::to_string(engine.objectCount()) + " scene objects in \"" +
               engine.activeScene() + "\".");
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // The engine catches what a frame throws; this is the last guard, for what starting or ending throws.
+    try {
+        return play(argc, argv);
+    } catch (const std::exception& e) {
+        errands::Log::error(std::string("the game stopped: ") + e.what());
+        return 1;
+    }
 }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <limits>
 #include <stdexcept>
+#include <system_error>
 
 namespace errands {
 
@@ -175,7 +176,12 @@ void AdNetworkBase::loadBehaviour(const std::function<void(const AdBehaviourRead
 void readBehaviourSection(Engine& engine, const std::string& section,
                           const std::function<void(const AdBehaviourReader&)>& apply) {
     const auto file = engine.assets().root() / AdNetworkBase::kBehaviourFile;
-    if (!std::filesystem::exists(file)) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) {
+        if (ec && ec != std::errc::no_such_file_or_directory) {
+            Log::error("cannot read " + file.string() + ": " + ec.message() + "; the defaults of \"" + section +
+                       "\" are used");
+        }
         return;
     }
     std::ifstream in(file);

@@ -58,9 +58,11 @@ Asset<AnimationClip> readClip(const AssetReader& r) {
     const std::filesystem::path file = std::filesystem::path(ctx.file()).parent_path().parent_path() /
                                        AssetLoader<AnimationClip>::folder /
                                        (name + AssetLoader<AnimationClip>::extension);
-    if (!std::filesystem::exists(file)) {
-        r.fail(std::string("no ") + AssetLoader<AnimationClip>::kind + " \"" + name + "\" (looked for " +
-               file.string() + ")");
+    if (std::error_code ec; !std::filesystem::exists(file, ec)) {
+        r.fail(ec && ec != std::errc::no_such_file_or_directory
+                   ? "cannot read " + file.string() + ": " + ec.message()
+                   : std::string("no ") + AssetLoader<AnimationClip>::kind + " \"" + name + "\" (looked for " +
+                         file.string() + ")");
     }
     auto data = AssetLoader<AnimationClip>::load(file, error);
     if (!data) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <typeindex>
 #include <unordered_map>
 
@@ -90,8 +91,13 @@ public:
         const std::filesystem::path file = root_ / AssetLoader<T>::folder / (key + AssetLoader<T>::extension);
         std::string why;
         std::shared_ptr<const T> data;
-        if (!std::filesystem::exists(file)) {
-            why = std::string("no ") + AssetLoader<T>::kind + " \"" + key + "\" (looked for " + file.string() + ")";
+        std::error_code ec;
+        if (!std::filesystem::exists(file, ec)) {
+            // A folder the player cannot read says so, rather than that the asset is missing.
+            why =
+                ec && ec != std::errc::no_such_file_or_directory
+                    ? "cannot read " + file.string() + ": " + ec.message()
+                    : std::string("no ") + AssetLoader<T>::kind + " \"" + key + "\" (looked for " + file.string() + ")";
         } else {
             data = AssetLoader<T>::load(file, why);
             if (!data && why.empty()) {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <stdexcept>
+#include <system_error>
 
 namespace errands {
 
@@ -35,8 +36,12 @@ Engine::Engine(EngineConfig config)
     : random_(config.randomSeed), assets_(config.assetRoot.empty() ? defaultAssetRoot() : config.assetRoot) {
     previous_ = g_current;
     g_current = this;
-    if (const auto file = assets_.root() / "settings.json"; std::filesystem::exists(file)) {
+    // Never a throwing look at the file: an asset folder the player cannot read is told of, not an abort.
+    std::error_code ec;
+    if (const auto file = assets_.root() / "settings.json"; std::filesystem::exists(file, ec)) {
         settings_.load(file);
+    } else if (ec && ec != std::errc::no_such_file_or_directory) {
+        Log::error("cannot read the build settings " + file.string() + ": " + ec.message());
     }
     if (config.prefsFile) {
         prefs_ = std::make_unique<PrefsStore>(*config.prefsFile);

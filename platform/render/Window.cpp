@@ -267,7 +267,7 @@ void Window::startImGui() {
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
     // Large, since HUD text is scaled down from it to fit each element.
-    if (!std::filesystem::exists(kFontFile) || !io.Fonts->AddFontFromFileTTF(kFontFile, 48)) {
+    if (std::error_code ec; !std::filesystem::exists(kFontFile, ec) || !io.Fonts->AddFontFromFileTTF(kFontFile, 48)) {
         ImFontConfig config;
         config.SizePixels = 26;
         io.Fonts->AddFontDefault(&config);

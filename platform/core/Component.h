@@ -32,8 +32,9 @@ public:
     static void* operator new(std::size_t size);
     static void operator delete(void* p, std::size_t size) noexcept;
     static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
-    static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
-        ::operator delete(p, size, align);
+    static void operator delete(void* p, std::size_t, std::align_val_t align) noexcept {
+        // Not the sized form: clang leaves sized deallocation off unless asked (-fsized-deallocation).
+        ::operator delete(p, align);
     }
 
     SceneObject& object() const { return *object_; }

@@ -19,6 +19,7 @@
 #include <map>
 #include <optional>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -36,6 +37,9 @@ enum class OpenStatus { Ok, Corrupt, Unusable };
 struct OpenOutcome {
     OpenStatus status;
     std::string reason;
+    // Another connection held the file in a way the busy timeout does not wait for (a snapshot gone stale while
+    // the other copy set the new file up): opening again later may succeed.
+    bool busy = false;
 };
 
 OpenOutcome ok() {
@@ -61,7 +65,9 @@ OpenOutcome failure(sqlite3* db, int rc) {
     if (db != nullptr && ((rc & 0xff) == SQLITE_FULL || sqlite3_system_errno(db) == ENOSPC)) {
         reason = "disk full";
     }
-    return {meansCorrupt(rc) ? OpenStatus::Corrupt : OpenStatus::Unusable, std::move(reason)};
+    const int primary = rc & 0xff;
+    return {meansCorrupt(rc) ? OpenStatus::Corrupt : OpenStatus::Unusable, std::move(reason),
+            primary == SQLITE_BUSY || primary == SQLITE_LOCKED};
 }
 
 class Statement {
@@ -490,6 +496,14 @@ PrefsStore::PrefsStore() : impl_(std::make_unique<Impl>()) {}
 PrefsStore::PrefsStore(fs::path file) : file_(std::move(file)), impl_(std::make_unique<Impl>()) {
     try {
         OpenOutcome outcome = impl_->open(file_);
+        // Two copies started together: SQLite gives up at once in some of the steps of setting a new file up
+        // (without waiting out the busy timeout), so the whole opening is tried again, for a bounded time.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kOpenBusyTimeoutMs);
+        while (outcome.busy && std::chrono::steady_clock::now() < deadline) {
+            impl_->reset();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            outcome = impl_->open(file_);
+        }
         if (outcome.status == OpenStatus::Corrupt) {
             impl_->reset();
             MoveAsideResult moved = moveAside(file_);

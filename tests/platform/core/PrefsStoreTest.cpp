@@ -474,7 +474,7 @@ TEST_F(PrefsStoreTest, TwoFirstLaunchesAtOnceBothSave) {
         store.setInt("mine", 2);
         expectHolds(PrefsStore(file), {{"other", 1}, {"mine", 2}});
     }
-    for (int round = 0; round < 10; ++round) {
+    for (int round = 0; round < 20; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const fs::path file = dir_ / ("prefs-" + std::to_string(round) + ".sqlite");
         int go[2];

@@ -207,6 +207,262 @@ bool isInteractive(const Component& c) {
     return dynamic_cast<const Button*>(&c) || dynamic_cast<const Toggle*>(&c) || dynamic_cast<const InputField*>(&c);
 }
 
+// Where a problem of a scene's object goes.
+struct Faults {
+    const std::string& scene;
+    std::vector<std::string>& problems;
+    void operator()(const SceneObject& o, const std::string& what) const {
+        problems.push_back(scene + ": object " + inQuotes(o.path()) + ": " + what);
+    }
+};
+
+// What the checks of single objects need to know of the whole scene.
+struct Survey {
+    std::set<const Button*> codeBound; // buttons whose click code binds (shared HUD buttons, cutscene skips)
+    std::set<const ATMTrigger*> hinted;
+    bool hasDialogueManager = false;
+    bool hasGameManager = false;
+    bool hasSaveManager = false;
+};
+
+void noteBoundButtons(const SceneObject& o, Survey& survey) {
+    auto bound = [&](const Ref<Button>& b) {
+        if (b) {
+            survey.codeBound.insert(b.get());
+        }
+    };
+    if (auto* gm = o.getComponent<GameManager>()) {
+        bound(gm->pick);
+        bound(gm->Drop);
+        bound(gm->TrollyPickBtn);
+        bound(gm->TrollyLeaveButton);
+    }
+    for (auto* tm : o.getComponents<TimelineManager>()) {
+        bound(tm->SkipButton);
+    }
+    for (auto* tc : o.getComponents<TimelineController>()) {
+        bound(tc->SkipButton);
+    }
+    for (auto* it : o.getComponents<ItomsTrigger>()) {
+        bound(it->PickBtn);
+        bound(it->Dropbtn);
+    }
+    for (auto* tr : o.getComponents<TrollyColliders>()) {
+        bound(tr->TrollyPickerBtn);
+        bound(tr->TrollyLeaveBtn);
+        bound(tr->DropBtn);
+    }
+}
+
+Survey surveyOf(const StagedScene& staged) {
+    Survey survey;
+    for (const auto& o : staged.objects) {
+        noteBoundButtons(*o, survey);
+        for (auto* hint : o->getComponents<ATMPinHint>()) {
+            survey.hinted.insert(hint->ATM.get());
+        }
+        survey.hasGameManager = survey.hasGameManager || o->getComponent<GameManager>();
+        survey.hasDialogueManager = survey.hasDialogueManager || o->getComponent<DialogueManager>();
+        survey.hasSaveManager = survey.hasSaveManager || o->getComponent<SaveManager>();
+    }
+    return survey;
+}
+
+// Trigger contacts, rects for the window's layout, and buttons that do something.
+void checkElements(const SceneObject& o, const Survey& survey, const Faults& fault) {
+    for (const auto& c : o.components()) {
+        const std::string& type = c->type().name;
+        if (kTriggerComponents.count(type) && !hasTriggerVolume(o)) {
+            fault(o, type + " acts on trigger contacts but its object has no trigger collider");
+        }
+        if (isInteractive(*c) && !sized(*rectOf(*c))) {
+            fault(o, type + " has no rect, so the window cannot lay it out");
+        } else if (rectOf(*c) && !placed(o)) {
+            fault(o, type + " has no rect and no element above it has one");
+        }
+    }
+    if (auto* b = o.getComponent<Button>(); b && b->onClick.calls().empty() && !survey.codeBound.count(b)) {
+        fault(o, "the button's click calls nothing");
+    }
+}
+
+// A step's trigger volume around what its marker says the place is about, reaching far enough past it.
+void checkStepZone(const SceneObject& o, const SceneObject& about, const Bounds& target, const Faults& fault) {
+    const Bounds zone = triggerBounds(o);
+    if (zone.empty()) {
+        fault(o, "this step's trigger volume is not a box");
+        return;
+    }
+    const float reach = std::min(
+        {target.min.x - zone.min.x, zone.max.x - target.max.x, target.min.z - zone.min.z, zone.max.z - target.max.z});
+    if (reach < kStepReach - 1e-3f) {
+        fault(o, "the trigger volume reaches only " + metres(reach) + " m past \"" + about.path() + "\" (at least " +
+                     metres(kStepReach) + " m)");
+    }
+    const Vec3 off = zone.centre() - target.centre();
+    if (std::hypot(off.x, off.z) > kStepOffCentre) {
+        fault(o, "the trigger volume is " + metres(std::hypot(off.x, off.z)) + " m off the centre of \"" +
+                     about.path() + "\"");
+    }
+    if (zone.min.y > target.max.y || zone.max.y < target.min.y) {
+        fault(o, "the trigger volume is above or below \"" + about.path() + "\"");
+    }
+}
+
+// A place the player has to find and reach is shown by a marker.
+void checkStep(const SceneObject& o, const Faults& fault) {
+    const bool startsStep = std::any_of(o.components().begin(), o.components().end(),
+                                        [](const auto& c) { return kStepComponents.count(c->type().name) > 0; });
+    if (!startsStep || !hasTriggerVolume(o)) {
+        return;
+    }
+    const StepMarker* marker = nullptr;
+    for (int i = 0; i < o.childCount() && !marker; ++i) {
+        marker = o.child(i)->getComponent<StepMarker>();
+    }
+    Bounds target;
+    if (marker && marker->about) {
+        addMeshBounds(*marker->about, target);
+    }
+    if (!marker) {
+        fault(o, "this step's trigger volume has no marker (a child with a StepMarker) to show it");
+    } else if (!marker->about) {
+        fault(o, "the marker of this step's trigger volume does not say what the place is about");
+    } else if (target.empty()) {
+        fault(o, "what this step is about (\"" + marker->about->path() + "\") shows nothing to reach");
+    } else {
+        checkStepZone(o, *marker->about, target, fault);
+    }
+}
+
+// What components need of the objects they are given, or of the scene around them.
+void checkWiring(const SceneObject& o, const Survey& survey, const Faults& fault) {
+    if (auto* timer = o.getComponent<MyTimer>()) {
+        if (timer->LevelTimes.size() < static_cast<std::size_t>(SceneCheck::kActivities)) {
+            fault(o, "MyTimer needs one time per activity (" + std::to_string(SceneCheck::kActivities) + "), it has " +
+                         std::to_string(timer->LevelTimes.size()));
+        }
+        if (!timer->timerText) {
+            fault(o, "MyTimer has no timerText");
+        }
+    }
+    if (o.getComponent<CarTriggerEnterMarket>() && !o.getComponent<RigidBody>()) {
+        fault(o, "CarTriggerEnterMarket makes its own object's RigidBody kinematic, and there is none");
+    }
+    if (auto* stop = o.getComponent<CARRRRRRRR>();
+        stop && (!stop->cartrig || !stop->cartrig->getComponent<RigidBody>())) {
+        fault(o, "CARRRRRRRR's cartrig needs a RigidBody");
+    }
+    if (auto* door = o.getComponent<CarTrigger>()) {
+        if (!door->car || !door->car->getComponent<RigidBody>() || !door->car->getComponent<VehicleInput>()) {
+            fault(o, "CarTrigger's car needs a RigidBody and a VehicleInput");
+        }
+    }
+    if (auto* atm = o.getComponent<ATMTrigger>(); atm && !survey.hinted.count(atm)) {
+        fault(o, "nothing tells the player this ATM's PIN (an ATMPinHint reading it)");
+    }
+    if (o.getComponent<Dialogue>() && !survey.hasDialogueManager) {
+        fault(o, "a Dialogue step in a scene without a DialogueManager");
+    }
+}
+
+// A route's waypoints: all set, only the current one shown, each advancing the route.
+void checkRoute(const SceneObject& o, const Faults& fault) {
+    auto* route = o.getComponent<WayPointContainer>();
+    if (!route) {
+        return;
+    }
+    if (!o.getComponent<Activity>()) {
+        fault(o, "WayPointContainer is read only on an activity's own object");
+    }
+    if (route->WayPoint.empty()) {
+        fault(o, "WayPointContainer has no waypoints");
+    }
+    for (std::size_t i = 0; i < route->WayPoint.size(); ++i) {
+        const SceneObject* wp = route->WayPoint[i].get();
+        if (!wp) {
+            fault(o, "waypoint " + std::to_string(i) + " is not set");
+            continue;
+        }
+        const bool shown = static_cast<std::int32_t>(i) == route->CurrentWayPoint;
+        if (wp->activeSelf() != shown) {
+            fault(*wp, shown ? "the first waypoint of its route must be shown (active)"
+                             : "only the route's current waypoint may be shown (active)");
+        }
+        if (!wp->getComponent<WayPointsONOFF>()) {
+            fault(*wp, "a waypoint without WayPointsONOFF never advances its route");
+        }
+    }
+}
+
+// The timeline manager's cutscenes, one per Cutscene value and in its order.
+void checkCutscenes(const SceneObject& o, const Faults& fault) {
+    auto* tm = o.getComponent<TimelineManager>();
+    if (!tm) {
+        return;
+    }
+    const EnumInfo* cutscenes = TypeRegistry::global().findEnum(typeid(Cutscene));
+    const std::size_t want = cutscenes ? cutscenes->values.size() : 0;
+    if (tm->Custscens.size() != want) {
+        fault(o, "TimelineManager lists " + std::to_string(tm->Custscens.size()) +
+                     " cutscenes, one per Cutscene value (" + std::to_string(want) + ") is needed");
+    }
+    for (std::size_t i = 0; cutscenes && i < tm->Custscens.size() && i < want; ++i) {
+        const std::string* name = cutscenes->nameOf(static_cast<int>(i));
+        if (!tm->Custscens[i]) {
+            fault(o, "cutscene " + std::to_string(i) + " is empty");
+        } else if (name && tm->Custscens[i].name() != *name) {
+            fault(o, "cutscene " + std::to_string(i) + " is " + inQuotes(tm->Custscens[i].name()) +
+                         ", in value order it must be " + inQuotes(*name));
+        }
+    }
+}
+
+// The market's items and trolley.
+void checkMarket(const SceneObject& o, const Faults& fault) {
+    if (auto* item = o.getComponent<ItomsTrigger>(); item && item->partical) {
+        if (!item->partical->getComponent<BoxCollider>() || !item->partical->getComponent<ParticleEffect>()) {
+            fault(o, "ItomsTrigger's partical needs a BoxCollider and a ParticleEffect");
+        }
+    }
+    if (auto* trolley = o.getComponent<TrollyColliders>();
+        trolley && (!trolley->Child || trolley->Child->name() != ItomsTrigger::kTrolleyName)) {
+        fault(o, std::string("the market items know the pushed trolley by the name \"") + ItomsTrigger::kTrolleyName +
+                     "\"");
+    }
+}
+
+// The gameplay scene's services, and one completable activity per errand.
+void checkActivities(const SceneObject& o, const Survey& survey, const Faults& fault) {
+    auto* manager = o.getComponent<ActivityManager>();
+    if (!manager) {
+        return;
+    }
+    if (!survey.hasGameManager || !survey.hasSaveManager) {
+        fault(o, "the gameplay scene needs a GameManager and a SaveManager beside the ActivityManager");
+    }
+    const SceneObject* container = manager->Activities.get();
+    if (!container) {
+        fault(o, "ActivityManager has no Activities container");
+        return;
+    }
+    if (container->childCount() != SceneCheck::kActivities) {
+        fault(*container, "the activity container has " + std::to_string(container->childCount()) +
+                              " children; the game runs activities 0 to " +
+                              std::to_string(SceneCheck::kActivities - 1));
+    }
+    for (int i = 0; i < container->childCount(); ++i) {
+        const SceneObject& activity = *container->child(i);
+        if (!activity.getComponent<Activity>()) {
+            fault(activity, "activity " + std::to_string(i) + " has no Activity component");
+        }
+        if (completionOf(activity).empty()) {
+            fault(activity, "activity " + std::to_string(i) +
+                                " has no way to complete: nothing in it calls GameManager.LevelComplete");
+        }
+    }
+}
+
 } // namespace
 
 std::vector<std::string> SceneCheck::checkAll() {
@@ -243,205 +499,17 @@ std::vector<std::string> SceneCheck::check(const std::string& scene) {
 
 void SceneCheck::lookOver(const std::string& scene, const StagedScene& staged,
                           std::vector<std::string>& problems) const {
-    auto fault = [&](const SceneObject& o, const std::string& what) {
-        problems.push_back(scene + ": object " + inQuotes(o.path()) + ": " + what);
-    };
-
-    // Buttons whose click code binds (the shared HUD buttons and the cutscene skip buttons).
-    std::set<const Button*> codeBound;
-    auto bound = [&](const Ref<Button>& b) {
-        if (b) {
-            codeBound.insert(b.get());
-        }
-    };
-    std::set<const ATMTrigger*> hinted;
-    bool hasDialogueManager = false;
-    bool hasGameManager = false;
-    bool hasSaveManager = false;
-    for (const auto& o : staged.objects) {
-        if (auto* gm = o->getComponent<GameManager>()) {
-            hasGameManager = true;
-            bound(gm->pick);
-            bound(gm->Drop);
-            bound(gm->TrollyPickBtn);
-            bound(gm->TrollyLeaveButton);
-        }
-        for (auto* tm : o->getComponents<TimelineManager>()) {
-            bound(tm->SkipButton);
-        }
-        for (auto* tc : o->getComponents<TimelineController>()) {
-            bound(tc->SkipButton);
-        }
-        for (auto* it : o->getComponents<ItomsTrigger>()) {
-            bound(it->PickBtn);
-            bound(it->Dropbtn);
-        }
-        for (auto* tr : o->getComponents<TrollyColliders>()) {
-            bound(tr->TrollyPickerBtn);
-            bound(tr->TrollyLeaveBtn);
-            bound(tr->DropBtn);
-        }
-        for (auto* hint : o->getComponents<ATMPinHint>()) {
-            hinted.insert(hint->ATM.get());
-        }
-        hasDialogueManager = hasDialogueManager || o->getComponent<DialogueManager>();
-        hasSaveManager = hasSaveManager || o->getComponent<SaveManager>();
-    }
-
+    const Faults fault{scene, problems};
+    const Survey survey = surveyOf(staged);
     for (const auto& owned : staged.objects) {
         const SceneObject& o = *owned;
-        for (const auto& c : o.components()) {
-            const std::string& type = c->type().name;
-            if (kTriggerComponents.count(type) && !hasTriggerVolume(o)) {
-                fault(o, type + " acts on trigger contacts but its object has no trigger collider");
-            }
-            if (isInteractive(*c) && !sized(*rectOf(*c))) {
-                fault(o, type + " has no rect, so the window cannot lay it out");
-            } else if (rectOf(*c) && !placed(o)) {
-                fault(o, type + " has no rect and no element above it has one");
-            }
-        }
-        if (auto* b = o.getComponent<Button>(); b && b->onClick.calls().empty() && !codeBound.count(b)) {
-            fault(o, "the button's click calls nothing");
-        }
-        const bool startsStep = std::any_of(o.components().begin(), o.components().end(),
-                                            [](const auto& c) { return kStepComponents.count(c->type().name) > 0; });
-        if (startsStep && hasTriggerVolume(o)) {
-            const StepMarker* marker = nullptr;
-            for (int i = 0; i < o.childCount() && !marker; ++i) {
-                marker = o.child(i)->getComponent<StepMarker>();
-            }
-            const Bounds zone = triggerBounds(o);
-            Bounds target;
-            if (marker && marker->about) {
-                addMeshBounds(*marker->about, target);
-            }
-            if (!marker) {
-                fault(o, "this step's trigger volume has no marker (a child with a StepMarker) to show it");
-            } else if (!marker->about) {
-                fault(o, "the marker of this step's trigger volume does not say what the place is about");
-            } else if (target.empty()) {
-                fault(o, "what this step is about (\"" + marker->about->path() + "\") shows nothing to reach");
-            } else if (zone.empty()) {
-                fault(o, "this step's trigger volume is not a box");
-            } else {
-                const float reach = std::min({target.min.x - zone.min.x, zone.max.x - target.max.x,
-                                              target.min.z - zone.min.z, zone.max.z - target.max.z});
-                if (reach < kStepReach - 1e-3f) {
-                    fault(o, "the trigger volume reaches only " + metres(reach) + " m past \"" + marker->about->path() +
-                                 "\" (at least " + metres(kStepReach) + " m)");
-                }
-                const Vec3 off = zone.centre() - target.centre();
-                if (std::hypot(off.x, off.z) > kStepOffCentre) {
-                    fault(o, "the trigger volume is " + metres(std::hypot(off.x, off.z)) + " m off the centre of \"" +
-                                 marker->about->path() + "\"");
-                }
-                if (zone.min.y > target.max.y || zone.max.y < target.min.y) {
-                    fault(o, "the trigger volume is above or below \"" + marker->about->path() + "\"");
-                }
-            }
-        }
-        if (auto* timer = o.getComponent<MyTimer>()) {
-            if (timer->LevelTimes.size() < static_cast<std::size_t>(kActivities)) {
-                fault(o, "MyTimer needs one time per activity (" + std::to_string(kActivities) + "), it has " +
-                             std::to_string(timer->LevelTimes.size()));
-            }
-            if (!timer->timerText) {
-                fault(o, "MyTimer has no timerText");
-            }
-        }
-        if (o.getComponent<CarTriggerEnterMarket>() && !o.getComponent<RigidBody>()) {
-            fault(o, "CarTriggerEnterMarket makes its own object's RigidBody kinematic, and there is none");
-        }
-        if (auto* stop = o.getComponent<CARRRRRRRR>();
-            stop && (!stop->cartrig || !stop->cartrig->getComponent<RigidBody>())) {
-            fault(o, "CARRRRRRRR's cartrig needs a RigidBody");
-        }
-        if (auto* door = o.getComponent<CarTrigger>()) {
-            if (!door->car || !door->car->getComponent<RigidBody>() || !door->car->getComponent<VehicleInput>()) {
-                fault(o, "CarTrigger's car needs a RigidBody and a VehicleInput");
-            }
-        }
-        if (auto* atm = o.getComponent<ATMTrigger>(); atm && !hinted.count(atm)) {
-            fault(o, "nothing tells the player this ATM's PIN (an ATMPinHint reading it)");
-        }
-        if (o.getComponent<Dialogue>() && !hasDialogueManager) {
-            fault(o, "a Dialogue step in a scene without a DialogueManager");
-        }
-        if (auto* route = o.getComponent<WayPointContainer>()) {
-            if (!o.getComponent<Activity>()) {
-                fault(o, "WayPointContainer is read only on an activity's own object");
-            }
-            if (route->WayPoint.empty()) {
-                fault(o, "WayPointContainer has no waypoints");
-            }
-            for (std::size_t i = 0; i < route->WayPoint.size(); ++i) {
-                const SceneObject* wp = route->WayPoint[i].get();
-                if (!wp) {
-                    fault(o, "waypoint " + std::to_string(i) + " is not set");
-                    continue;
-                }
-                const bool shown = static_cast<std::int32_t>(i) == route->CurrentWayPoint;
-                if (wp->activeSelf() != shown) {
-                    fault(*wp, shown ? "the first waypoint of its route must be shown (active)"
-                                     : "only the route's current waypoint may be shown (active)");
-                }
-                if (!wp->getComponent<WayPointsONOFF>()) {
-                    fault(*wp, "a waypoint without WayPointsONOFF never advances its route");
-                }
-            }
-        }
-        if (auto* tm = o.getComponent<TimelineManager>()) {
-            const EnumInfo* cutscenes = TypeRegistry::global().findEnum(typeid(Cutscene));
-            const std::size_t want = cutscenes ? cutscenes->values.size() : 0;
-            if (tm->Custscens.size() != want) {
-                fault(o, "TimelineManager lists " + std::to_string(tm->Custscens.size()) +
-                             " cutscenes, one per Cutscene value (" + std::to_string(want) + ") is needed");
-            }
-            for (std::size_t i = 0; cutscenes && i < tm->Custscens.size() && i < want; ++i) {
-                const std::string* name = cutscenes->nameOf(static_cast<int>(i));
-                if (!tm->Custscens[i]) {
-                    fault(o, "cutscene " + std::to_string(i) + " is empty");
-                } else if (name && tm->Custscens[i].name() != *name) {
-                    fault(o, "cutscene " + std::to_string(i) + " is " + inQuotes(tm->Custscens[i].name()) +
-                                 ", in value order it must be " + inQuotes(*name));
-                }
-            }
-        }
-        if (auto* item = o.getComponent<ItomsTrigger>(); item && item->partical) {
-            if (!item->partical->getComponent<BoxCollider>() || !item->partical->getComponent<ParticleEffect>()) {
-                fault(o, "ItomsTrigger's partical needs a BoxCollider and a ParticleEffect");
-            }
-        }
-        if (auto* trolley = o.getComponent<TrollyColliders>();
-            trolley && (!trolley->Child || trolley->Child->name() != ItomsTrigger::kTrolleyName)) {
-            fault(o, std::string("the market items know the pushed trolley by the name \"") +
-                         ItomsTrigger::kTrolleyName + "\"");
-        }
-        if (auto* manager = o.getComponent<ActivityManager>()) {
-            if (!hasGameManager || !hasSaveManager) {
-                fault(o, "the gameplay scene needs a GameManager and a SaveManager beside the ActivityManager");
-            }
-            const SceneObject* container = manager->Activities.get();
-            if (!container) {
-                fault(o, "ActivityManager has no Activities container");
-                continue;
-            }
-            if (container->childCount() != kActivities) {
-                fault(*container, "the activity container has " + std::to_string(container->childCount()) +
-                                      " children; the game runs activities 0 to " + std::to_string(kActivities - 1));
-            }
-            for (int i = 0; i < container->childCount(); ++i) {
-                const SceneObject& activity = *container->child(i);
-                if (!activity.getComponent<Activity>()) {
-                    fault(activity, "activity " + std::to_string(i) + " has no Activity component");
-                }
-                if (completionOf(activity).empty()) {
-                    fault(activity, "activity " + std::to_string(i) +
-                                        " has no way to complete: nothing in it calls GameManager.LevelComplete");
-                }
-            }
-        }
+        checkElements(o, survey, fault);
+        checkStep(o, fault);
+        checkWiring(o, survey, fault);
+        checkRoute(o, fault);
+        checkCutscenes(o, fault);
+        checkMarket(o, fault);
+        checkActivities(o, survey, fault);
     }
 }
 

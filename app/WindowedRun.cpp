@@ -37,6 +37,79 @@ std::string frameRates(std::vector<float> times) {
     return text;
 }
 
+// The frames of one run in a window, counted towards the screenshot (from the moment its object is first active,
+// with --screenshot-when) or to the end of the run.
+class WindowFrames {
+public:
+    WindowFrames(const WindowedRun& run, Engine& engine, Window& window);
+    // One frame: false when the run is to end (the player quit, the frames are done).
+    bool next(float wanted);
+    // Says how the run ended (the screenshot it could not take, or the frames and their rates); false when it failed.
+    bool finish() const;
+
+private:
+    const WindowedRun& run_;
+    Engine& engine_;
+    Window& window_;
+    std::optional<int> limit_;
+    bool counting_;
+    int counted_ = 0;
+    std::chrono::steady_clock::time_point last_;
+    std::vector<float> frameTimes_; // real seconds between frames, for the closing line
+    bool shot_ = false;
+    bool failed_ = false;
+};
+
+WindowFrames::WindowFrames(const WindowedRun& run, Engine& engine, Window& window)
+    : run_(run), engine_(engine), window_(window),
+      limit_(run.screenshot ? std::optional<int>(run.frames.value_or(run.screenshotWhen ? 1 : 60)) : run.frames),
+      counting_(!run.screenshotWhen), last_(std::chrono::steady_clock::now()) {}
+
+bool WindowFrames::next(float wanted) {
+    window_.pumpEvents();
+    if (engine_.device().quitRequested()) {
+        return false;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    const float real = std::chrono::duration<float>(now - last_).count();
+    last_ = now;
+    if (engine_.time().frameCount() > 0) {
+        frameTimes_.push_back(real);
+    }
+    // Counted frames run at a fixed rate, so a screenshot shows the same moment on every machine. A long stall (a
+    // dragged window, a debugger) is not game time.
+    const float dt = wanted > 0 ? wanted : limit_ ? 1.0f / 60.0f : std::clamp(real, 0.0f, 0.1f);
+    engine_.step(dt);
+    if (!counting_) {
+        const SceneObject* o = engine_.findPath(*run_.screenshotWhen);
+        counting_ = o && o->activeInHierarchy();
+    }
+    counted_ += counting_ ? 1 : 0;
+    window_.draw(real);
+    const bool done = limit_ && counted_ >= *limit_;
+    if (run_.screenshot && done) {
+        shot_ = true;
+        failed_ = !window_.saveScreenshot(*run_.screenshot);
+    }
+    window_.present();
+    return !done;
+}
+
+bool WindowFrames::finish() const {
+    if (failed_) {
+        return false;
+    }
+    if (run_.screenshot && !shot_ && !engine_.device().quitRequested()) {
+        Log::error(run_.screenshotWhen ? "no screenshot: " + inQuotes(*run_.screenshotWhen) + " was not active for " +
+                                             std::to_string(*limit_) + " frames before the run ended"
+                                       : "no screenshot: the run ended before frame " + std::to_string(*limit_));
+        return false;
+    }
+    Log::info("Ran " + std::to_string(engine_.time().frameCount()) + " frames in a window; last scene \"" +
+              engine_.activeScene() + "\"." + frameRates(frameTimes_));
+    return true;
+}
+
 } // namespace
 
 void WindowedRun::addOptions(CLI::App& app) {
@@ -110,69 +183,16 @@ std::optional<int> WindowedRun::run(Engine& engine, const std::string& firstScen
                               : "no window could be opened; --headless runs without one");
         return 1;
     }
-
-    // Frames to the screenshot (counted from the moment its object is first active, with --screenshot-when), or
-    // to the end of the run.
-    const std::optional<int> limit = screenshot ? std::optional<int>(frames.value_or(screenshotWhen ? 1 : 60)) : frames;
-    // Counted frames run at a fixed rate, so a screenshot shows the same moment on every machine.
-    const bool fixedRate = limit.has_value();
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    int counted = 0;
-    bool counting = !screenshotWhen;
-    std::vector<float> frameTimes; // real seconds between frames, for the closing line
-    bool shot = false;
-    bool failed = false;
-    // One frame: false when the run is to end (the player quit, the frames are done).
-    auto frame = [&](float wanted) {
-        window.pumpEvents();
-        if (engine.device().quitRequested()) {
-            return false;
-        }
-        const auto now = Clock::now();
-        const float real = std::chrono::duration<float>(now - last).count();
-        last = now;
-        if (engine.time().frameCount() > 0) {
-            frameTimes.push_back(real);
-        }
-        // A long stall (a dragged window, a debugger) is not game time.
-        const float dt = wanted > 0 ? wanted : fixedRate ? 1.0f / 60.0f : std::clamp(real, 0.0f, 0.1f);
-        engine.step(dt);
-        if (!counting) {
-            const SceneObject* o = engine.findPath(*screenshotWhen);
-            counting = o && o->activeInHierarchy();
-        }
-        counted += counting ? 1 : 0;
-        window.draw(real);
-        const bool done = limit && counted >= *limit;
-        if (screenshot && done) {
-            shot = true;
-            failed = !window.saveScreenshot(*screenshot);
-        }
-        window.present();
-        return !done;
-    };
-
+    WindowFrames frames(*this, engine, window);
     int code = 0;
     if (driver) {
-        code = driver(frame);
+        code = driver([&frames](float wanted) { return frames.next(wanted); });
     } else {
         engine.loadScene(firstScene);
-        while (frame(0)) {
+        while (frames.next(0)) {
         }
     }
-    if (failed) {
-        return 1;
-    }
-    if (screenshot && !shot && !engine.device().quitRequested()) {
-        Log::error(screenshotWhen ? "no screenshot: " + inQuotes(*screenshotWhen) + " was not active for " +
-                                        std::to_string(*limit) + " frames before the run ended"
-                                  : "no screenshot: the run ended before frame " + std::to_string(*limit));
-        return 1;
-    }
-    Log::info("Ran " + std::to_string(engine.time().frameCount()) + " frames in a window; last scene \"" +
-              engine.activeScene() + "\"." + frameRates(frameTimes));
-    return code;
+    return frames.finish() ? code : 1;
 }
 
 } // namespace errands

@@ -102,112 +102,146 @@ std::string signatures(const std::vector<const OperationInfo*>& overloads) {
     return out;
 }
 
-// Chooses the overload that fits the written argument and converts it.
-void bindArgument(const Json* arg, const std::vector<const OperationInfo*>& overloads, SceneEvent::Call& call,
-                  LoadContext& ctx) {
-    auto fail = [&](const std::string& got) {
-        ctx.fail("operation " + inQuotes(call.opName) + " takes " + signatures(overloads) + "; got " + got);
-    };
-    auto enumFromName = [&](const OperationInfo* op, const std::string& name) {
-        const int* v = op->enumType ? op->enumType->valueOf(name) : nullptr;
-        if (!v) {
-            ctx.fail(inQuotes(name) + " is not a value of " + (op->enumType ? op->enumType->name : "the enumeration"));
-        }
-        call.arg = EnumValue{op->enumType, *v};
-    };
+// Chooses the overload that fits a written argument and converts it; fails, naming the operation and what it
+// takes, when none fits.
+class ArgumentBinder {
+public:
+    ArgumentBinder(const std::vector<const OperationInfo*>& overloads, SceneEvent::Call& call, LoadContext& ctx)
+        : overloads_(overloads), call_(call), ctx_(ctx) {}
 
-    if (!arg) {
-        call.op = pick(overloads, ArgKind::None);
-        if (!call.op) {
-            fail("no argument");
+    void bind(const Json* arg) {
+        if (!arg) {
+            need(ArgKind::None, "no argument");
+            return;
         }
-        return;
+        const Json& j = *arg;
+        if (j.is_boolean()) {
+            need(ArgKind::Bool, "a bool");
+            call_.arg = j.get<bool>();
+        } else if (j.is_number_integer()) {
+            bindInteger(j);
+        } else if (j.is_number()) {
+            need(ArgKind::Float, "a number");
+            call_.arg = j.get<float>();
+        } else if (j.is_string()) {
+            bindString(j.get<std::string>());
+        } else if (j.is_null()) {
+            bindNull();
+        } else if (j.is_object()) {
+            bindObject(j);
+        } else {
+            fail(jsonKind(j));
+        }
     }
-    const Json& j = *arg;
-    if (j.is_boolean()) {
-        call.op = pick(overloads, ArgKind::Bool);
-        if (!call.op) {
-            fail("a bool");
+
+private:
+    // Whether an overload takes that kind of argument (it is then the call's operation).
+    bool take(ArgKind kind) { return (call_.op = pick(overloads_, kind)) != nullptr; }
+    void need(ArgKind kind, const std::string& got) {
+        if (!take(kind)) {
+            fail(got);
         }
-        call.arg = j.get<bool>();
-    } else if (j.is_number_integer()) {
-        if ((call.op = pick(overloads, ArgKind::Int))) {
+    }
+    [[noreturn]] void fail(const std::string& got) const {
+        ctx_.fail("operation " + inQuotes(call_.opName) + " takes " + signatures(overloads_) + "; got " + got);
+    }
+    std::string enumName() const { return call_.op->enumType ? call_.op->enumType->name : "the enumeration"; }
+
+    void enumFromName(const std::string& name) {
+        const int* v = call_.op->enumType ? call_.op->enumType->valueOf(name) : nullptr;
+        if (!v) {
+            ctx_.fail(inQuotes(name) + " is not a value of " + enumName());
+        }
+        call_.arg = EnumValue{call_.op->enumType, *v};
+    }
+
+    void bindInteger(const Json& j) {
+        if (take(ArgKind::Int)) {
             std::int32_t v = 0;
-            FieldCodec<std::int32_t>::read(j, v, ctx);
-            call.arg = v;
-        } else if ((call.op = pick(overloads, ArgKind::Float))) {
-            call.arg = j.get<float>();
-        } else if ((call.op = pick(overloads, ArgKind::Enum))) {
+            FieldCodec<std::int32_t>::read(j, v, ctx_);
+            call_.arg = v;
+        } else if (take(ArgKind::Float)) {
+            call_.arg = j.get<float>();
+        } else if (take(ArgKind::Enum)) {
             int v = j.get<int>();
-            if (!call.op->enumType || !call.op->enumType->nameOf(v)) {
-                ctx.fail(std::to_string(v) + " is not a value of " +
-                         (call.op->enumType ? call.op->enumType->name : "the enumeration"));
+            if (!call_.op->enumType || !call_.op->enumType->nameOf(v)) {
+                ctx_.fail(std::to_string(v) + " is not a value of " + enumName());
             }
-            call.arg = EnumValue{call.op->enumType, v};
+            call_.arg = EnumValue{call_.op->enumType, v};
         } else {
             fail("an integer");
         }
-    } else if (j.is_number()) {
-        call.op = pick(overloads, ArgKind::Float);
-        if (!call.op) {
-            fail("a number");
-        }
-        call.arg = j.get<float>();
-    } else if (j.is_string()) {
-        if ((call.op = pick(overloads, ArgKind::String))) {
-            call.arg = j.get<std::string>();
-        } else if ((call.op = pick(overloads, ArgKind::Enum))) {
-            enumFromName(call.op, j.get<std::string>());
+    }
+
+    void bindString(const std::string& text) {
+        if (take(ArgKind::String)) {
+            call_.arg = text;
+        } else if (take(ArgKind::Enum)) {
+            enumFromName(text);
         } else {
             fail("a string");
         }
-    } else if (j.is_null()) {
-        if ((call.op = pick(overloads, ArgKind::Object))) {
-            call.arg = Ref<SceneObject>();
-        } else if ((call.op = pick(overloads, ArgKind::Component))) {
-            call.arg = Ref<Component>();
+    }
+
+    void bindNull() {
+        if (take(ArgKind::Object)) {
+            call_.arg = Ref<SceneObject>();
+        } else if (take(ArgKind::Component)) {
+            call_.arg = Ref<Component>();
         } else {
             fail("null");
         }
-    } else if (j.is_object()) {
+    }
+
+    // {"enum": name}, or {"object": path} or {"object": path, "component": Type}.
+    void bindObject(const Json& j) {
         if (auto e = j.find("enum"); e != j.end()) {
-            call.op = pick(overloads, ArgKind::Enum);
-            if (!call.op || !e->is_string()) {
+            if (!take(ArgKind::Enum) || !e->is_string()) {
                 fail("an enum value");
             }
-            enumFromName(call.op, e->get<std::string>());
+            enumFromName(e->get<std::string>());
             return;
         }
         auto o = j.find("object");
         if (o == j.end() || !o->is_string()) {
-            ctx.fail("an object argument is {\"object\": path} or {\"object\": path, \"component\": Type}");
+            ctx_.fail("an object argument is {\"object\": path} or {\"object\": path, \"component\": Type}");
         }
-        SceneObject& target = ctx.resolve(o->get<std::string>());
+        SceneObject& target = ctx_.resolve(o->get<std::string>());
         if (auto c = j.find("component"); c != j.end()) {
-            call.op = pick(overloads, ArgKind::Component);
-            if (!call.op || !c->is_string()) {
-                fail("a component");
-            }
-            const TypeInfo* type = TypeRegistry::global().find(c->get<std::string>());
-            if (!type) {
-                ctx.fail("unknown component type " + inQuotes(c->get<std::string>()));
-            }
-            Component* comp = target.findComponent(*type);
-            if (!comp) {
-                ctx.fail("object " + inQuotes(target.path()) + " has no " + type->name);
-            }
-            if (call.op->componentType && !call.op->componentType->isInstance(*comp)) {
-                fail("a " + type->name);
-            }
-            call.arg = Ref<Component>(comp);
-        } else if ((call.op = pick(overloads, ArgKind::Object))) {
-            call.arg = Ref<SceneObject>(&target);
+            bindComponent(target, *c);
+        } else if (take(ArgKind::Object)) {
+            call_.arg = Ref<SceneObject>(&target);
         } else {
             fail("a scene object");
         }
-    } else {
-        fail(jsonKind(j));
     }
+
+    void bindComponent(SceneObject& target, const Json& typeName) {
+        if (!take(ArgKind::Component) || !typeName.is_string()) {
+            fail("a component");
+        }
+        const TypeInfo* type = TypeRegistry::global().find(typeName.get<std::string>());
+        if (!type) {
+            ctx_.fail("unknown component type " + inQuotes(typeName.get<std::string>()));
+        }
+        Component* comp = target.findComponent(*type);
+        if (!comp) {
+            ctx_.fail("object " + inQuotes(target.path()) + " has no " + type->name);
+        }
+        if (call_.op->componentType && !call_.op->componentType->isInstance(*comp)) {
+            fail("a " + type->name);
+        }
+        call_.arg = Ref<Component>(comp);
+    }
+
+    const std::vector<const OperationInfo*>& overloads_;
+    SceneEvent::Call& call_;
+    LoadContext& ctx_;
+};
+
+void bindArgument(const Json* arg, const std::vector<const OperationInfo*>& overloads, SceneEvent::Call& call,
+                  LoadContext& ctx) {
+    ArgumentBinder(overloads, call, ctx).bind(arg);
 }
 
 } // namespace

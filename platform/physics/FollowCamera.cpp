@@ -69,10 +69,9 @@ void FollowCamera::place(float blend) {
     }
     const Vec3 lookAt = t->position() + Vec3{0, lookHeight, 0};
     const Quat turn = Quat::angleAxis(yaw_, Vec3::up());
-    Vec3 goal = t->position() + turn * offset;
+    const Vec3 goal = t->position() + turn * offset;
     const float reach = Vec3::distance(goal, lookAt);
     if (clearance > 0 && reach > 1e-3f) {
-        PhysicsWorld& physics = engine().ensureSystem<PhysicsWorld>();
         gatherDrawn(*t, lookAt, reach);
         const Vec3 out = (goal - lookAt) / reach;
         // The lines out rise from the offset's toward straight up, on the offset's side of her and in the
@@ -80,65 +79,79 @@ void FollowCamera::place(float blend) {
         Vec3 back{out.x, 0, out.z};
         back = back.length() > 1e-4f ? back.normalized() : turn * Vec3{0, 0, -1};
         const float base = std::atan2(out.y, std::hypot(out.x, out.z)) * kRadToDeg;
-        auto line = [&](float elevation) {
-            const float e = elevation / kRadToDeg;
-            return back * std::cos(e) + Vec3::up() * std::sin(e);
-        };
-        // Rising, it keeps the offset's height above her rather than its distance, so she stays about her size
-        // on the screen.
-        const float rise = reach * out.y;
-        auto reachAt = [&](float elevation) {
-            const float s = std::sin(elevation / kRadToDeg);
-            return rise > minDistance && s * reach > rise ? rise / s : reach;
-        };
-        auto clearAlong = [&](float elevation) {
-            const Vec3 dir = line(elevation);
-            const float far = reachAt(elevation);
-            const auto hit = physics.sphereCast(lookAt, clearance, dir, far, t, seeThrough);
-            return std::min(hit ? std::min(hit->distance, far) : far, drawnClear(lookAt, dir, far));
-        };
-        // The lowest line that is clear; if none is, the highest of those with about the most room.
-        float want = -1;
-        float most = 0;
-        float room[kRiseSteps + 1];
-        for (int i = 0; i <= kRiseSteps; ++i) {
-            const float elevation = base + (90 - base) * static_cast<float>(i) / kRiseSteps;
-            room[i] = clearAlong(elevation);
-            most = std::max(most, room[i]);
-            if (room[i] >= reachAt(elevation) * 0.95f) {
-                want = elevation;
-                break;
-            }
-        }
-        if (want < 0) {
-            for (int i = kRiseSteps; i >= 0; --i) {
-                if (room[i] >= most * 0.9f) {
-                    want = base + (90 - base) * static_cast<float>(i) / kRiseSteps;
-                    break;
-                }
-            }
-        }
-        // Up quickly (something is in the way), down gently (the view opened).
-        const float ease = std::max(blend, want > elevation_ ? 0.25f : 0.1f);
-        elevation_ = distance_ < 0 ? want : elevation_ + (want - elevation_) * ease;
-        float allowed = clearAlong(elevation_);
-        // On its way between two lines the camera would slide down the wall toward her: it cuts to the line it
-        // wants instead.
-        if (allowed < std::min<float>(std::max<float>(minDistance, most * 0.5f), most)) {
-            elevation_ = want;
-            allowed = clearAlong(elevation_);
-        }
-        // Never past what is in the way: a camera inside a wall shows nothing but the wall.
-        // In at once when something is in the way, back out at the follow speed (or at once).
-        const float from = distance_ < 0 ? allowed : distance_;
-        distance_ = allowed < from ? allowed : from + (allowed - from) * blend;
-        goal = lookAt + line(elevation_) * distance_;
-        object().setPosition(goal);
+        object().setPosition(placeClear({t, lookAt, back, base, reach, reach * out.y, minDistance}, blend));
     } else {
         const Vec3 from = object().position();
         object().setPosition(from + (goal - from) * blend);
     }
-    const Vec3 look = lookAt - object().position();
+    faceToward(lookAt, turn);
+}
+
+Vec3 FollowCamera::Sweep::line(float elevation) const {
+    const float e = elevation / kRadToDeg;
+    return back * std::cos(e) + Vec3::up() * std::sin(e);
+}
+
+// Rising, it keeps the offset's height above her rather than its distance, so she stays about her size on the
+// screen.
+float FollowCamera::Sweep::reachAt(float elevation) const {
+    const float s = std::sin(elevation / kRadToDeg);
+    return rise > minDistance && s * reach > rise ? rise / s : reach;
+}
+
+float FollowCamera::Sweep::elevationOf(int step) const {
+    return base + (90 - base) * static_cast<float>(step) / kRiseSteps;
+}
+
+float FollowCamera::clearAlong(const Sweep& sweep, float elevation) {
+    const Vec3 dir = sweep.line(elevation);
+    const float far = sweep.reachAt(elevation);
+    const auto hit =
+        engine().ensureSystem<PhysicsWorld>().sphereCast(sweep.lookAt, clearance, dir, far, sweep.target, seeThrough);
+    return std::min(hit ? std::min(hit->distance, far) : far, drawnClear(sweep.lookAt, dir, far));
+}
+
+float FollowCamera::wantedElevation(const Sweep& sweep, float& most) {
+    most = 0;
+    float room[kRiseSteps + 1];
+    for (int i = 0; i <= kRiseSteps; ++i) {
+        const float elevation = sweep.elevationOf(i);
+        room[i] = clearAlong(sweep, elevation);
+        most = std::max(most, room[i]);
+        if (room[i] >= sweep.reachAt(elevation) * 0.95f) {
+            return elevation;
+        }
+    }
+    for (int i = kRiseSteps; i >= 0; --i) {
+        if (room[i] >= most * 0.9f) {
+            return sweep.elevationOf(i);
+        }
+    }
+    return -1;
+}
+
+Vec3 FollowCamera::placeClear(const Sweep& sweep, float blend) {
+    float most = 0;
+    const float want = wantedElevation(sweep, most);
+    // Up quickly (something is in the way), down gently (the view opened).
+    const float ease = std::max(blend, want > elevation_ ? 0.25f : 0.1f);
+    elevation_ = distance_ < 0 ? want : elevation_ + (want - elevation_) * ease;
+    float allowed = clearAlong(sweep, elevation_);
+    // On its way between two lines the camera would slide down the wall toward her: it cuts to the line it
+    // wants instead.
+    if (allowed < std::min<float>(std::max<float>(minDistance, most * 0.5f), most)) {
+        elevation_ = want;
+        allowed = clearAlong(sweep, elevation_);
+    }
+    // Never past what is in the way: a camera inside a wall shows nothing but the wall.
+    // In at once when something is in the way, back out at the follow speed (or at once).
+    const float from = distance_ < 0 ? allowed : distance_;
+    distance_ = allowed < from ? allowed : from + (allowed - from) * blend;
+    return sweep.lookAt + sweep.line(elevation_) * distance_;
+}
+
+void FollowCamera::faceToward(Vec3 point, const Quat& turn) {
+    const Vec3 look = point - object().position();
     if (look.length() > 1e-4f) {
         const Vec3 f = look.normalized();
         // Looking (nearly) straight down, the top of the screen is the camera's forward on the ground, as the

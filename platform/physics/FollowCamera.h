@@ -72,7 +72,31 @@ private:
         Vec3 half;
     };
 
+    // The lines out from the look point the camera may stand on, rising from the offset's toward straight up.
+    struct Sweep {
+        const SceneObject* target;
+        Vec3 lookAt;
+        Vec3 back;   // on the ground, away from the look point on the offset's side
+        float base;  // the offset's elevation, degrees
+        float reach; // the offset's distance from the look point
+        float rise;  // the offset's height above the look point
+        float minDistance;
+        Vec3 line(float elevation) const;
+        // How far out the camera wants to be on that line.
+        float reachAt(float elevation) const;
+        float elevationOf(int step) const;
+    };
+
     void place(float blend);
+    // Keeps walls and drawn shapes out of the view: the camera stands on the lowest clear line out.
+    Vec3 placeClear(const Sweep& sweep, float blend);
+    // The line the camera wants: the lowest that is clear; if none is, the highest of those with about the most
+    // room. `most` is the most room of any line tried.
+    float wantedElevation(const Sweep& sweep, float& most);
+    // How far out along that line nothing is in the way.
+    float clearAlong(const Sweep& sweep, float elevation);
+    // Turns the camera to look at the point.
+    void faceToward(Vec3 point, const Quat& turn);
     void gatherDrawn(const SceneObject& target, Vec3 lookAt, float reach);
     // How far the camera can go from `from` along the unit direction (at most reach) before a drawn box.
     float drawnClear(Vec3 from, Vec3 dir, float reach) const;

@@ -101,61 +101,16 @@ void PhysicsWorld::Impl::build(Record& r) {
     r.parts.clear();
     r.parts.reserve(r.colliders.size());
     for (Collider* c : r.colliders) {
-        Part p;
-        p.collider = c;
-        p.desc = c->shapeFor(r.scale);
-        p.shape = makeShape(p.desc);
-        if (p.shape) {
-            p.shape->setUserPointer(c);
-            if (auto* character = dynamic_cast<CharacterController*>(c)) {
-                if (r.character || r.body) {
-                    Log::warning(c->identify() + ": a character needs an object of its own, without another "
-                                                 "character or a RigidBody; it is left out of the world");
-                } else {
-                    p.role = Part::Role::Character;
-                    r.character = character;
-                }
-            } else if (p.desc.trigger) {
-                p.role = Part::Role::Trigger;
-            } else {
-                p.role = r.body ? Part::Role::BodyPart : Part::Role::Static;
-            }
-        }
-        r.parts.push_back(std::move(p));
+        r.parts.push_back(partOf(r, *c));
     }
-
     for (auto& p : r.parts) {
         switch (p.role) {
-        case Part::Role::Static: {
-            auto co = std::make_unique<btCollisionObject>();
-            co->setCollisionShape(p.shape.get());
-            co->setWorldTransform(pose * offsetOf(p.desc.offset));
-            co->setCollisionFlags(co->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
-            co->setUserPointer(&r);
-            park(*co);
-            world.addCollisionObject(co.get(), kStatic, kStaticMask);
-            p.own = std::move(co);
-            r.hasSolid = true;
+        case Part::Role::Static:
+            buildStatic(r, p, pose);
             break;
-        }
-        case Part::Role::Trigger: {
-            // Margins only matter to contact solving, which triggers never take part in; without one a box
-            // keeps its sharp corners and overlaps are exact.
-            if (p.desc.kind == Collider::Shape::Kind::Box) {
-                p.shape->setMargin(0);
-            }
-            auto ghost = std::make_unique<btGhostObject>();
-            ghost->setCollisionShape(p.shape.get());
-            ghost->setWorldTransform(pose * offsetOf(p.desc.offset));
-            ghost->setCollisionFlags(ghost->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE |
-                                     btCollisionObject::CF_STATIC_OBJECT);
-            ghost->setUserPointer(&r);
-            park(*ghost);
-            world.addCollisionObject(ghost.get(), kTrigger, kTriggerMask);
-            p.own = std::move(ghost);
-            r.hasTrigger = true;
+        case Part::Role::Trigger:
+            buildTrigger(r, p, pose);
             break;
-        }
         case Part::Role::Character:
             buildCharacter(r, p, position);
             break;
@@ -168,6 +123,61 @@ void PhysicsWorld::Impl::build(Record& r) {
         buildBody(r, pose);
     }
     r.dirty = false;
+}
+
+Part PhysicsWorld::Impl::partOf(Record& r, Collider& c) {
+    Part p;
+    p.collider = &c;
+    p.desc = c.shapeFor(r.scale);
+    p.shape = makeShape(p.desc);
+    if (!p.shape) {
+        return p;
+    }
+    p.shape->setUserPointer(&c);
+    if (auto* character = dynamic_cast<CharacterController*>(&c)) {
+        if (r.character || r.body) {
+            Log::warning(c.identify() + ": a character needs an object of its own, without another "
+                                        "character or a RigidBody; it is left out of the world");
+        } else {
+            p.role = Part::Role::Character;
+            r.character = character;
+        }
+    } else if (p.desc.trigger) {
+        p.role = Part::Role::Trigger;
+    } else {
+        p.role = r.body ? Part::Role::BodyPart : Part::Role::Static;
+    }
+    return p;
+}
+
+void PhysicsWorld::Impl::buildStatic(Record& r, Part& p, const btTransform& pose) {
+    auto co = std::make_unique<btCollisionObject>();
+    co->setCollisionShape(p.shape.get());
+    co->setWorldTransform(pose * offsetOf(p.desc.offset));
+    co->setCollisionFlags(co->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
+    co->setUserPointer(&r);
+    park(*co);
+    world.addCollisionObject(co.get(), kStatic, kStaticMask);
+    p.own = std::move(co);
+    r.hasSolid = true;
+}
+
+void PhysicsWorld::Impl::buildTrigger(Record& r, Part& p, const btTransform& pose) {
+    // Margins only matter to contact solving, which triggers never take part in; without one a box keeps its sharp
+    // corners and overlaps are exact.
+    if (p.desc.kind == Collider::Shape::Kind::Box) {
+        p.shape->setMargin(0);
+    }
+    auto ghost = std::make_unique<btGhostObject>();
+    ghost->setCollisionShape(p.shape.get());
+    ghost->setWorldTransform(pose * offsetOf(p.desc.offset));
+    ghost->setCollisionFlags(ghost->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                             btCollisionObject::CF_STATIC_OBJECT);
+    ghost->setUserPointer(&r);
+    park(*ghost);
+    world.addCollisionObject(ghost.get(), kTrigger, kTriggerMask);
+    p.own = std::move(ghost);
+    r.hasTrigger = true;
 }
 
 void PhysicsWorld::Impl::buildCharacter(Record& r, Part& p, Vec3 position) {

@@ -424,6 +424,10 @@ struct PhysicsWorld::Impl {
     void teardown(Record& r);
 
     void build(Record& r);
+    // A collider's part of the record, with the role it takes there (a second character is left out, warned of).
+    Part partOf(Record& r, Collider& c);
+    void buildStatic(Record& r, Part& p, const btTransform& pose);
+    void buildTrigger(Record& r, Part& p, const btTransform& pose);
 
     void buildCharacter(Record& r, Part& p, Vec3 position);
 

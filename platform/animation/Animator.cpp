@@ -378,117 +378,138 @@ void Animator::pose() {
     if (!rigBound_) {
         bindRig();
     }
+    startFromRest();
+    for (std::size_t li = 0; li < layers_.size() && !joints_.empty(); ++li) {
+        poseLayer(li);
+    }
+    applyPose();
+}
+
+void Animator::startFromRest() {
     const std::size_t n = joints_.size();
     for (auto& j : joints_) {
         j.rotation = j.restRotation;
         j.position = j.restPosition;
         j.scale = j.restScale;
     }
-    for (auto& v : scratchRotation_) {
-        v.resize(n);
-    }
-    for (auto& v : scratchPosition_) {
-        v.resize(n);
-    }
-    for (auto& v : scratchScale_) {
-        v.resize(n);
+    for (int k = 0; k < 2; ++k) {
+        scratchRotation_[k].resize(n);
+        scratchPosition_[k].resize(n);
+        scratchScale_[k].resize(n);
     }
     touched_.assign(n, 0);
-    for (std::size_t li = 0; li < layers_.size() && n > 0; ++li) {
-        const LayerState& ls = layers_[li];
-        const auto si = static_cast<std::size_t>(ls.state);
-        const auto& state = bound_->layers[li].states[si];
-        if (state.motions.empty() || ls.weight <= 0) {
-            continue;
-        }
-        // Seconds into the state's pass; each clip repeats at its own pace within it, holding its end pose
-        // where the state ends.
-        double st = ls.elapsed;
-        if (state.loop && state.duration > 0) {
-            st -= std::floor(st / state.duration) * state.duration;
-        } else if (!state.loop) {
-            st = std::min(st, state.duration);
-        }
-        // The two motions around the blend parameter and how far between them.
-        std::size_t a = 0;
-        std::size_t b = 0;
-        float w = 0;
-        if (state.motions.size() > 1 && state.blendParameter >= 0) {
-            const float v = values_[static_cast<std::size_t>(state.blendParameter)].floatValue;
-            const auto& ms = state.motions;
-            if (v >= ms.back().at) {
-                a = b = ms.size() - 1;
-            } else if (v > ms.front().at) {
-                while (a + 1 < ms.size() && ms[a + 1].at <= v) {
-                    ++a;
-                }
-                b = a + 1;
-                w = (v - ms[a].at) / (ms[b].at - ms[a].at);
+}
+
+namespace {
+
+// Seconds into the state's pass; each clip repeats at its own pace within it, holding its end pose where the state
+// ends.
+double stateTime(const AnimatorController::State& state, double elapsed) {
+    if (state.loop && state.duration > 0) {
+        return elapsed - std::floor(elapsed / state.duration) * state.duration;
+    }
+    return state.loop ? elapsed : std::min(elapsed, state.duration);
+}
+
+} // namespace
+
+void Animator::poseLayer(std::size_t li) {
+    const LayerState& ls = layers_[li];
+    const auto si = static_cast<std::size_t>(ls.state);
+    const auto& state = bound_->layers[li].states[si];
+    if (state.motions.empty() || ls.weight <= 0) {
+        return;
+    }
+    const double st = stateTime(state, ls.elapsed);
+    // The two motions around the blend parameter and how far between them.
+    std::size_t a = 0;
+    std::size_t b = 0;
+    float w = 0;
+    if (state.motions.size() > 1 && state.blendParameter >= 0) {
+        const float v = values_[static_cast<std::size_t>(state.blendParameter)].floatValue;
+        const auto& ms = state.motions;
+        if (v >= ms.back().at) {
+            a = b = ms.size() - 1;
+        } else if (v > ms.front().at) {
+            while (a + 1 < ms.size() && ms[a + 1].at <= v) {
+                ++a;
             }
-        }
-        std::fill(touched_.begin(), touched_.end(), 0);
-        const std::size_t which[2] = {a, b};
-        // One motion (a == b, w == 0): both sides of the blend are the same, worked out once.
-        for (int k = 0; k < 2; ++k) {
-            if (k == 1 && a == b) {
-                scratchRotation_[1] = scratchRotation_[0];
-                scratchPosition_[1] = scratchPosition_[0];
-                scratchScale_[1] = scratchScale_[0];
-                break;
-            }
-            for (std::size_t j = 0; j < n; ++j) {
-                scratchRotation_[k][j] = joints_[j].rotation;
-                scratchPosition_[k][j] = joints_[j].position;
-                scratchScale_[k][j] = joints_[j].scale;
-            }
-            const auto& motion = state.motions[which[k]];
-            const auto& tracks = trackJoints_[motionSlots_[li][si] + which[k]];
-            const double cd = motion.clip->duration;
-            double ct = st - std::floor(st / cd) * cd;
-            if (ct <= 0 && st > 0) {
-                ct = cd;
-            }
-            const auto t = static_cast<float>(ct);
-            for (std::size_t ti = 0; ti < tracks.size(); ++ti) {
-                if (tracks[ti] < 0) {
-                    continue;
-                }
-                const auto j = static_cast<std::size_t>(tracks[ti]);
-                const auto& track = motion.clip->joints[ti];
-                touched_[j] = 1;
-                if (!track.rotation.empty()) {
-                    scratchRotation_[k][j] = AnimationClip::rotationAt(track, t);
-                }
-                if (!track.offset.empty()) {
-                    scratchPosition_[k][j] = joints_[j].restPosition + AnimationClip::offsetAt(track, t);
-                }
-                if (!track.position.empty()) {
-                    scratchPosition_[k][j] = AnimationClip::positionAt(track, t);
-                }
-                if (!track.scale.empty()) {
-                    scratchScale_[k][j] = AnimationClip::scaleAt(track, t);
-                }
-            }
-        }
-        for (std::size_t j = 0; j < n; ++j) {
-            if (!touched_[j]) {
-                continue;
-            }
-            // Most joints of most figures take one motion at full weight: the blends then only pick a side, as
-            // slerpRotation would at t = 0 and 1, without normalising again what is already a unit rotation (it
-            // is normalised once more as the joint takes it).
-            const Quat target =
-                w == 0 ? scratchRotation_[0][j] : slerpRotation(scratchRotation_[0][j], scratchRotation_[1][j], w);
-            const Vec3 at = scratchPosition_[0][j] + (scratchPosition_[1][j] - scratchPosition_[0][j]) * w;
-            joints_[j].rotation = ls.weight == 1 ? onSideOf(joints_[j].rotation, target)
-                                                 : slerpRotation(joints_[j].rotation, target, ls.weight);
-            joints_[j].position = joints_[j].position + (at - joints_[j].position) * ls.weight;
-            if (joints_[j].scaled) {
-                const Vec3 size = scratchScale_[0][j] + (scratchScale_[1][j] - scratchScale_[0][j]) * w;
-                joints_[j].scale = joints_[j].scale + (size - joints_[j].scale) * ls.weight;
-            }
+            b = a + 1;
+            w = (v - ms[a].at) / (ms[b].at - ms[a].at);
         }
     }
+    std::fill(touched_.begin(), touched_.end(), 0);
+    sampleMotion(li, a, st, 0);
+    if (a == b) {
+        // One motion (a == b, w == 0): both sides of the blend are the same, worked out once.
+        scratchRotation_[1] = scratchRotation_[0];
+        scratchPosition_[1] = scratchPosition_[0];
+        scratchScale_[1] = scratchScale_[0];
+    } else {
+        sampleMotion(li, b, st, 1);
+    }
+    blendIn(w, ls.weight);
+}
+
+void Animator::sampleMotion(std::size_t li, std::size_t motionIndex, double st, int k) {
+    const auto si = static_cast<std::size_t>(layers_[li].state);
+    for (std::size_t j = 0; j < joints_.size(); ++j) {
+        scratchRotation_[k][j] = joints_[j].rotation;
+        scratchPosition_[k][j] = joints_[j].position;
+        scratchScale_[k][j] = joints_[j].scale;
+    }
+    const auto& motion = bound_->layers[li].states[si].motions[motionIndex];
+    const auto& tracks = trackJoints_[motionSlots_[li][si] + motionIndex];
+    const double cd = motion.clip->duration;
+    double ct = st - std::floor(st / cd) * cd;
+    if (ct <= 0 && st > 0) {
+        ct = cd;
+    }
+    const auto t = static_cast<float>(ct);
+    for (std::size_t ti = 0; ti < tracks.size(); ++ti) {
+        if (tracks[ti] < 0) {
+            continue;
+        }
+        const auto j = static_cast<std::size_t>(tracks[ti]);
+        const auto& track = motion.clip->joints[ti];
+        touched_[j] = 1;
+        if (!track.rotation.empty()) {
+            scratchRotation_[k][j] = AnimationClip::rotationAt(track, t);
+        }
+        if (!track.offset.empty()) {
+            scratchPosition_[k][j] = joints_[j].restPosition + AnimationClip::offsetAt(track, t);
+        }
+        if (!track.position.empty()) {
+            scratchPosition_[k][j] = AnimationClip::positionAt(track, t);
+        }
+        if (!track.scale.empty()) {
+            scratchScale_[k][j] = AnimationClip::scaleAt(track, t);
+        }
+    }
+}
+
+void Animator::blendIn(float w, float weight) {
+    for (std::size_t j = 0; j < joints_.size(); ++j) {
+        if (!touched_[j]) {
+            continue;
+        }
+        // Most joints of most figures take one motion at full weight: the blends then only pick a side, as
+        // slerpRotation would at t = 0 and 1, without normalising again what is already a unit rotation (it is
+        // normalised once more as the joint takes it).
+        const Quat target =
+            w == 0 ? scratchRotation_[0][j] : slerpRotation(scratchRotation_[0][j], scratchRotation_[1][j], w);
+        const Vec3 at = scratchPosition_[0][j] + (scratchPosition_[1][j] - scratchPosition_[0][j]) * w;
+        joints_[j].rotation =
+            weight == 1 ? onSideOf(joints_[j].rotation, target) : slerpRotation(joints_[j].rotation, target, weight);
+        joints_[j].position = joints_[j].position + (at - joints_[j].position) * weight;
+        if (joints_[j].scaled) {
+            const Vec3 size = scratchScale_[0][j] + (scratchScale_[1][j] - scratchScale_[0][j]) * w;
+            joints_[j].scale = joints_[j].scale + (size - joints_[j].scale) * weight;
+        }
+    }
+}
+
+void Animator::applyPose() {
     for (auto& j : joints_) {
         if (SceneObject* o = j.object.get()) {
             o->setLocalRotation(j.rotation);

@@ -99,7 +99,15 @@ private:
 
     void bind();
     void bindRig();
+    // Every joint from its rest pose through the layers in order, then onto the scene objects.
     void pose();
+    void startFromRest();
+    void poseLayer(std::size_t layer);
+    // The layer state's motion at `stateTime` into scratch side `k` (0 or 1) of the blend, from the pose so far.
+    void sampleMotion(std::size_t layer, std::size_t motion, double stateTime, int k);
+    // The scratch sides blended by `w`, over the pose so far at the layer's `weight`, for the joints sampled.
+    void blendIn(float w, float weight);
+    void applyPose();
     // How fast the layer's state runs (its "speed" parameter over its cycle, else 1).
     double rate(std::size_t layer) const;
     void enter(std::size_t layer, int state);

@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -56,12 +58,19 @@ struct Output {
     std::uintmax_t bytes = 0;
     std::uintmax_t rotateBytes = 0;
 
-    // The last line written, whether it reached the console, and how many times it came again since.
-    bool hasLast = false;
-    LogLevel lastLevel = LogLevel::Log;
-    std::string lastText;
-    bool lastOnConsole = false;
-    unsigned long long repeats = 0;
+    // The lines last written, oldest first, each with whether it reached the console; a run of lines that comes
+    // round again and again (one line every frame, or two components taking turns each frame) is counted instead.
+    struct Written {
+        LogLevel level;
+        std::string text;
+        bool onConsole;
+        bool operator==(const Written& o) const { return level == o.level && text == o.text; }
+    };
+    static constexpr std::size_t kLongestRun = 4;
+    std::deque<Written> recent;     // at most 2 * kLongestRun
+    std::size_t period = 0;         // the length of the run being counted; 0 while none is
+    std::size_t next = 0;           // which of its lines is due next
+    unsigned long long repeats = 0; // lines counted in it
 
     ~Output() {
         writeRepeats();
@@ -102,11 +111,55 @@ struct Output {
         }
     }
 
+    // The run's lines are the last `period` of `recent`.
+    const Written& runLine(std::size_t i) const { return recent[recent.size() - period + i]; }
+
     void writeRepeats() {
-        if (repeats > 0) {
-            emit(lastLevel, "... repeated " + withThousands(repeats) + (repeats == 1 ? " time" : " times"),
-                 lastOnConsole);
-            repeats = 0;
+        if (repeats == 0) {
+            period = 0;
+            return;
+        }
+        const Written& first = runLine(0);
+        bool console = false;
+        for (std::size_t i = 0; i < period; ++i) {
+            console = console || runLine(i).onConsole;
+        }
+        std::string text;
+        if (period == 1) {
+            text = "... repeated " + withThousands(repeats) + (repeats == 1 ? " time" : " times");
+        } else {
+            text = "... the last " + std::to_string(period) + " lines repeated in turn, " + withThousands(repeats) +
+                   (repeats == 1 ? " line" : " lines") + " in all";
+        }
+        emit(first.level, text, console);
+        repeats = 0;
+        period = 0;
+    }
+
+    // Whether the line continues the run being counted (and counts it).
+    bool counted(const Written& line) {
+        if (period == 0 || !(runLine(next) == line)) {
+            return false;
+        }
+        ++repeats;
+        next = (next + 1) % period;
+        return true;
+    }
+
+    void remember(Written line) {
+        recent.push_back(std::move(line));
+        if (recent.size() > 2 * kLongestRun) {
+            recent.pop_front();
+        }
+        // A line equal to the one before starts a run at once; a longer run only once it has come round twice, so
+        // that an ordinary back and forth ("enter", "leave", "enter") is still written line by line.
+        for (std::size_t p = 2; p <= kLongestRun && 2 * p <= recent.size(); ++p) {
+            if (std::equal(recent.end() - static_cast<std::ptrdiff_t>(p), recent.end(),
+                           recent.end() - static_cast<std::ptrdiff_t>(2 * p))) {
+                period = p;
+                next = 0;
+                return;
+            }
         }
     }
 };
@@ -121,17 +174,20 @@ Output& output() {
 void LogOutput::line(LogLevel level, std::string_view text, bool console) {
     auto& o = output();
     std::lock_guard lock(o.mutex);
-    if (o.hasLast && level == o.lastLevel && text == o.lastText) {
-        ++o.repeats;
+    const bool onConsole = console && (o.verbose || level != LogLevel::Log);
+    Output::Written line{level, std::string(text), onConsole};
+    if (o.counted(line)) {
         return;
     }
     o.writeRepeats();
-    const bool onConsole = console && (o.verbose || level != LogLevel::Log);
+    if (!o.recent.empty() && o.recent.back() == line) {
+        o.period = 1;
+        o.next = 0;
+        o.repeats = 1;
+        return;
+    }
     o.emit(level, text, onConsole);
-    o.hasLast = true;
-    o.lastLevel = level;
-    o.lastText = text;
-    o.lastOnConsole = onConsole;
+    o.remember(std::move(line));
 }
 
 void LogOutput::setVerbose(bool verbose) {
@@ -169,7 +225,7 @@ void LogOutput::closeFile() {
     auto& o = output();
     std::lock_guard lock(o.mutex);
     o.writeRepeats();
-    o.hasLast = false;
+    o.recent.clear();
     if (o.file) {
         std::fclose(o.file);
         o.file = nullptr;
@@ -207,7 +263,7 @@ void LogOutput::flush() {
     std::lock_guard lock(o.mutex);
     o.writeRepeats();
     // The next line starts a new run even if it equals the last.
-    o.hasLast = false;
+    o.recent.clear();
     if (o.file) {
         std::fflush(o.file);
     }

@@ -13,7 +13,9 @@ namespace errands {
 // Where the log's lines go. Every line goes to the log file (when one is open), after its time (UTC, to the
 // millisecond: "2027-01-04T03:40:12.345Z [log] ..."); warnings and errors also go to
 // the console (stderr), and debug lines (Log::info) too when verbose. A line equal to the previous one is
-// counted, not written again: "... repeated 2,400 times" follows when a different line comes, or at flush().
+// counted, not written again: "... repeated 2,400 times" follows when a different line comes, or at flush(). So
+// is a run of two to four lines that comes round again, once it has been written twice ("... the last 2 lines
+// repeated in turn, 23,720 lines in all").
 // (Log::Capture sees every line, repeated or not.)
 class LogOutput {
 public:

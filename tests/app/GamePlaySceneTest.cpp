@@ -11,6 +11,7 @@
 #include "platform/animation/CutscenePlayer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/LogOutput.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/graphics/Camera.h"
 #include "platform/input/Input.h"
@@ -21,9 +22,11 @@
 #include "player/CarTrigger.h"
 #include "shopping/ATMTrigger.h"
 #include "shopping/TrollyColliders.h"
+#include "support/TempDir.h"
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -230,6 +233,32 @@ TEST_F(GamePlaySceneTest, noErrandShowsThePlayScreenBeforeItsOpeningCutscene) {
         frames(1);
         EXPECT_FALSE(shown("HUD/Panels/Loading"));
     }
+}
+
+// At the ATM both keypads log their entry every frame, taking turns: the log file gets a handful of lines for a
+// minute there, not the 7,200 of one a frame each.
+TEST_F(GamePlaySceneTest, aMinuteAtTheAtmWritesAHandfulOfLogLines) {
+    TempDir folder;
+    const auto file = folder.path() / "errands.log";
+    ASSERT_TRUE(LogOutput::openFile(file));
+    startPlaying(5);
+    const std::string atm = "Activities/5 A Ball For My Son/ATM Screens";
+    object("Activities/5 A Ball For My Son/ATM Zone").setActive(true);
+    object(atm + "/PIN").setActive(true);
+    object(atm + "/Amount").setActive(true);
+    frames(1);
+    click(atm + "/PIN/Pad/1");
+    click(atm + "/Amount/Pad/5");
+    frames(3600);
+    LogOutput::closeFile();
+    std::ifstream in(file);
+    std::size_t lines = 0;
+    std::string text;
+    for (std::string line; std::getline(in, line);) {
+        ++lines;
+        text += line + "\n";
+    }
+    EXPECT_LT(lines, 40u) << text.substr(0, 2000);
 }
 
 TEST_F(GamePlaySceneTest, theKeysMarkerIsInViewWhereTheErrandStarts) {

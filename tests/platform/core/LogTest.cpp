@@ -146,6 +146,31 @@ TEST_F(LogFileTest, aLineEqualToThePreviousIsCountedNotRepeated) {
     EXPECT_EQ(capture.count(LogLevel::Log, "frame line"), 2401u) << "captures see every line";
 }
 
+// Two keypads each logging their entry every frame take turns: the pair is written twice, then counted.
+TEST_F(LogFileTest, aRunOfLinesComingRoundAgainIsCountedOnceItHasBeenWrittenTwice) {
+    ASSERT_TRUE(LogOutput::openFile(file_));
+    Log::info("enter");
+    Log::info("leave");
+    Log::info("enter"); // a back and forth is not yet a run
+    for (int frame = 0; frame < 12000; ++frame) {
+        Log::info("****");
+        Log::info("500");
+    }
+    Log::info("****"); // the run ends halfway round
+    Log::info("5");
+    for (int frame = 0; frame < 3; ++frame) { // a run of three
+        Log::info("a");
+        Log::info("b");
+        Log::info("c");
+    }
+    LogOutput::flush();
+    EXPECT_EQ(linesOf(file_), (std::vector<std::string>{
+                                  "[log] enter", "[log] leave", "[log] enter", "[log] ****", "[log] 500", "[log] ****",
+                                  "[log] 500", "[log] ... the last 2 lines repeated in turn, 23,997 lines in all",
+                                  "[log] 5", "[log] a", "[log] b", "[log] c", "[log] a", "[log] b", "[log] c",
+                                  "[log] ... the last 3 lines repeated in turn, 3 lines in all"}));
+}
+
 TEST_F(LogFileTest, theConsoleShowsWarningsAndErrorsAndDebugLinesOnlyWhenVerbose) {
     ASSERT_TRUE(LogOutput::openFile(file_));
     Log::setEchoToStderr(true);

@@ -19,6 +19,13 @@ void CharacterSelection::start() {
         return;
     }
     Models[static_cast<std::size_t>(SelectIndex)]->setActive(true);
+    offerBuy();
+}
+
+void CharacterSelection::offerBuy() {
+    if (Button* buy = BuyButton.get()) {
+        buy->interactable = SelectIndex >= 1 && SelectIndex <= kBalls;
+    }
 }
 
 void CharacterSelection::Select(std::int32_t index) {
@@ -27,6 +34,7 @@ void CharacterSelection::Select(std::int32_t index) {
     }
     Models[static_cast<std::size_t>(SelectIndex)]->setActive(false);
     SelectIndex = index;
+    offerBuy();
     if (index < 1 || index > kBalls) {
         return;
     }
@@ -43,6 +51,10 @@ void CharacterSelection::Select(std::int32_t index) {
 }
 
 void CharacterSelection::WaitMsgPnal() {
+    // Without a ball chosen the question would sell nothing, and its No would say he put back what he never took.
+    if (SelectIndex < 1 || SelectIndex > kBalls) {
+        return;
+    }
     BallMsgPnal->setActive(true);
     ballPnal->setActive(false);
 }
@@ -102,6 +114,7 @@ void CharacterSelection::describe(TypeBuilder<CharacterSelection>& t) {
         .field("Anim3", &CharacterSelection::Anim3)
         .field("BoyDance", &CharacterSelection::BoyDance)
         .field("danceboy", &CharacterSelection::danceboy)
+        .field("BuyButton", &CharacterSelection::BuyButton)
         .op("Select", &CharacterSelection::Select)
         .op("WaitMsgPnal", &CharacterSelection::WaitMsgPnal)
         .op("MsgPnal_Yes", &CharacterSelection::MsgPnal_Yes)

@@ -5,6 +5,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Task.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/ui/UiElements.h"
 
 #include <cstdint>
 #include <vector>
@@ -36,9 +37,12 @@ public:
     // Its animator's bool "Happy" starts the dance.
     Ref<SceneObject> BoyDance;
     Ref<SceneObject> danceboy;
+    // The panel's Buy button, when the scene names it: it takes clicks only while a ball is chosen.
+    Ref<Button> BuyButton;
 
     // 1 to 4 show that ball's figure; 0 hides the figure shown.
     void Select(std::int32_t index);
+    // Asks to confirm the chosen ball; with none chosen there is nothing to buy and the panel stays.
     void WaitMsgPnal();
     void MsgPnal_Yes();
     void MsgPnal_No();
@@ -52,6 +56,7 @@ protected:
     void start() override;
 
 private:
+    void offerBuy();
     Task BoyDance1();
     Task ATMTRigger();
 

@@ -51,7 +51,8 @@ json sportsShop() {
                       {"Anim2", "Figures/Rugby"},
                       {"Anim3", "Figures/Tennis"},
                       {"BoyDance", "DanceBoy"},
-                      {"danceboy", "DanceBoy"}};
+                      {"danceboy", "DanceBoy"},
+                      {"BuyButton", "ShopUi/BallPnal/Buy"}};
     json balls = json::array();
     for (int i = 1; i <= 4; ++i) {
         balls.push_back(button("Ball" + std::to_string(i), "Figures", "CharacterSelection", "Select", i));
@@ -218,6 +219,27 @@ TEST_F(CharacterSelectionTest, selectGuardsItsIndexAndShowsOnlyTheLastChosenFigu
     press("ShopUi/BallPnal/Ball4");
     EXPECT_EQ(figures(), Names{"Tennis"});
     EXPECT_EQ(ballsOnDisplay(), (Names{"FootBall", "BasketBall", "RugbyBall"}));
+}
+
+TEST_F(CharacterSelectionTest, buyTakesClicksOnlyWhileABallIsChosen) {
+    startSportsShop();
+    object("ShopUi/BallPnal").setActive(true);
+    frames(1);
+    auto& buy = component<Button>("ShopUi/BallPnal/Buy");
+    EXPECT_FALSE(buy.takesClicks()) << "nothing chosen yet";
+    EXPECT_FALSE(buy.click());
+    selection().WaitMsgPnal(); // called by other means, it still asks nothing
+    EXPECT_FALSE(active("ShopUi/BallMsgPnal"));
+    EXPECT_TRUE(active("ShopUi/BallPnal"));
+    EXPECT_EQ(ballsOnDisplay(), allBalls);
+
+    press("ShopUi/BallPnal/Ball1");
+    EXPECT_TRUE(buy.takesClicks());
+    press("ShopUi/BallPnal/Buy");
+    ASSERT_TRUE(active("ShopUi/BallMsgPnal"));
+    press("ShopUi/BallMsgPnal/No");
+    EXPECT_EQ(ballsOnDisplay(), allBalls) << "the football is back on the display";
+    EXPECT_FALSE(buy.interactable) << "put back: nothing chosen again";
 }
 
 TEST_F(CharacterSelectionTest, everyEntryRunsTheEntryActionsAndShowsThePanelAgain) {

@@ -1,5 +1,7 @@
 #include "app/WindowedRun.h"
 
+#include "app/Icon.h"
+
 #include <CLI/CLI.hpp>
 
 #include "flow/PlayerPrefsManager.h"
@@ -176,6 +178,10 @@ std::optional<int> WindowedRun::run(Engine& engine, const std::string& firstScen
     WindowOptions windowOptions;
     windowOptions.vsync = vsync;
     windowOptions.allowOffscreen = screenshot.has_value();
+    windowOptions.iconSize = 64;
+    windowOptions.icon = Icon::rgba(windowOptions.iconSize);
+    // The font installed with the game, else the system's.
+    windowOptions.fonts = {engine.assets().root() / "fonts" / "DejaVuSans.ttf"};
     if (!window.open(windowOptions)) {
         // Never a headless game in its place: the player would not see it (the reason is logged above).
         Log::error(screenshot ? "no window for the screenshot"

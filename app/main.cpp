@@ -173,6 +173,7 @@ int play(int argc, char** argv) {
         return problems.empty() ? 0 : 1;
     }
     Engine engine(config);
+    Log::info("assets: " + engine.assets().root().string());
     const auto buildList = engine.assets().root() / "scenes" / "build.json";
     if (!engine.scenes().loadBuildList(buildList)) {
         return 1;

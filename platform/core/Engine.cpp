@@ -25,10 +25,26 @@ AssetLibrary& assetsOf(Engine& engine) {
     return engine.assets();
 }
 
+std::filesystem::path Engine::installedAssetRoot(const std::filesystem::path& executable) {
+    if (executable.empty()) {
+        return {};
+    }
+    std::error_code ec;
+    const auto root = executable.parent_path().parent_path() / "share" / "family-errands";
+    return std::filesystem::is_directory(root / "scenes", ec) ? root : std::filesystem::path();
+}
+
 std::filesystem::path Engine::defaultAssetRoot() {
+    // An installed game (bin/errands beside share/family-errands) reads its own, wherever it was installed.
+    std::error_code ec;
+    const auto executable = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (auto installed = installedAssetRoot(ec ? std::filesystem::path() : executable); !installed.empty()) {
+        return installed;
+    }
     if (const char* env = std::getenv("ERRANDS_ASSETS"); env && *env) {
         return env;
     }
+    // A build folder reads the source tree's.
     return ERRANDS_DEFAULT_ASSET_ROOT;
 }
 

@@ -96,8 +96,11 @@ public:
     Settings& settings() { return settings_; }
     // The view's size as the window reports it.
     Screen& screen() { return screen_; }
-    // The assets folder the build was made with.
+    // Where the assets are when none is asked for: <executable>/../share/family-errands when the game is installed
+    // (that folder has scenes/), else $ERRANDS_ASSETS, else the source tree's assets folder the build was made from.
     static std::filesystem::path defaultAssetRoot();
+    // <executable>/../share/family-errands when it holds a scenes folder, else empty.
+    static std::filesystem::path installedAssetRoot(const std::filesystem::path& executable);
 
     // The first system (in order) that is an S, or nullptr. Asked every frame by many components, so the answer
     // is kept for each type until a system is added.

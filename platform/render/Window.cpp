@@ -21,6 +21,7 @@
 #include <imgui.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -37,6 +38,7 @@ SDL_Window* sdlWindow(void* w) {
     return static_cast<SDL_Window*>(w);
 }
 
+// The HUD's font when the options name none that exists: Debian's fonts-dejavu-core.
 constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 constexpr std::chrono::milliseconds kDisplayWait{2000};
@@ -249,6 +251,17 @@ bool Window::createContext(const WindowOptions& options) {
     }
     window_ = window;
     context_ = context;
+    fonts_ = options.fonts;
+    if (options.iconSize > 0 &&
+        options.icon.size() == static_cast<std::size_t>(options.iconSize) * options.iconSize * 4) {
+        // SDL copies the pixels; the surface only borrows them.
+        auto* pixels = const_cast<std::uint8_t*>(options.icon.data());
+        if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels, options.iconSize, options.iconSize, 32,
+                                                                   options.iconSize * 4, SDL_PIXELFORMAT_RGBA32)) {
+            SDL_SetWindowIcon(window, icon);
+            SDL_FreeSurface(icon);
+        }
+    }
     SDL_GL_MakeCurrent(window, context);
     vsync_ = options.vsync;
     if (SDL_GL_SetSwapInterval(vsync_ ? 1 : 0) != 0 && vsync_) {
@@ -267,7 +280,13 @@ void Window::startImGui() {
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
     // Large, since HUD text is scaled down from it to fit each element.
-    if (std::error_code ec; !std::filesystem::exists(kFontFile, ec) || !io.Fonts->AddFontFromFileTTF(kFontFile, 48)) {
+    std::vector<std::filesystem::path> fonts = fonts_;
+    fonts.emplace_back(kFontFile);
+    const auto font = std::find_if(fonts.begin(), fonts.end(), [](const auto& f) {
+        std::error_code ec;
+        return std::filesystem::is_regular_file(f, ec);
+    });
+    if (font == fonts.end() || !io.Fonts->AddFontFromFileTTF(font->c_str(), 48)) {
         ImFontConfig config;
         config.SizePixels = 26;
         io.Fonts->AddFontDefault(&config);

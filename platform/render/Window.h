@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace errands {
 
@@ -19,6 +21,11 @@ struct WindowOptions {
     std::string title = "Family Errands";
     // Without a display SDL can still draw into an invisible offscreen surface (EGL): good for screenshots only.
     bool allowOffscreen = false;
+    // The window's icon: iconSize x iconSize RGBA pixels, rows from the top (none when empty).
+    std::vector<std::uint8_t> icon;
+    int iconSize = 0;
+    // The HUD's font: the first of these files that exists (else Dear ImGui's own).
+    std::vector<std::filesystem::path> fonts;
 };
 
 // The game's window: SDL2 with an OpenGL 3.3 core context, the 3D view (SceneRenderer), the HUD (HudRenderer on
@@ -76,7 +83,8 @@ private:
     void* context_ = nullptr; // SDL_GLContext
     bool imgui_ = false;
     bool vsync_ = true;
-    bool fullScreen_ = false; // as applied to the SDL window
+    std::vector<std::filesystem::path> fonts_; // from the options, for the HUD
+    bool fullScreen_ = false;                  // as applied to the SDL window
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<HudRenderer> hud_;
     std::unique_ptr<WindowEvents> events_;

@@ -196,6 +196,22 @@ test('the autoplay plays errand 0 to its completion panel; after a killed browse
     }
 });
 
+test('the page links the game\'s licence and the third-party notices, and serves both', async () => {
+    const session = await open();
+    try {
+        await session.page.goto(base);
+        for (const [name, text] of [['LICENSE.txt', 'MIT License'], ['THIRD-PARTY-NOTICES.txt', 'DejaVu']]) {
+            const link = session.page.locator(`#notices a[href="${name}"]`);
+            assert.equal(await link.count(), 1, `no link to ${name}`);
+            const response = await session.page.request.get(base + name);
+            assert.equal(response.status(), 200, name);
+            assert.ok((await response.text()).includes(text), `${name} does not say ${text}`);
+        }
+    } finally {
+        await session.context.close();
+    }
+});
+
 test('a page that cannot start says so, with the reason, instead of a black box', async () => {
     const session = await open();
     try {

@@ -6,6 +6,7 @@
 #include "platform/core/Time.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -67,11 +68,13 @@ void NextFrame::await_suspend(Task::Handle h) const noexcept {
 }
 
 TaskScheduler::~TaskScheduler() {
-    for (TaskSlot* slot : slots_) {
-        if (slot->handle) {
-            slot->handle.destroy();
+    for (const Ranked& r : ranked_) {
+        if (r.slot) {
+            if (r.slot->handle) {
+                r.slot->handle.destroy();
+            }
+            delete r.slot;
         }
-        delete slot;
     }
 }
 
@@ -80,15 +83,17 @@ void TaskScheduler::start(Component& owner, std::string name, Task task) {
     if (!h) {
         return;
     }
+    if (ranked_.size() >= std::numeric_limits<std::uint32_t>::max()) {
+        compactRanks();
+    }
     auto* slot = new TaskSlot();
     slot->handle = h;
     slot->clock = &time_;
     slot->owner = &owner;
     slot->name = std::move(name);
-    slot->order = nextOrder_++;
-    slot->index = slots_.size();
+    slot->rank = static_cast<std::uint32_t>(ranked_.size());
     h.promise().slot = slot;
-    slots_.push_back(slot);
+    ranked_.push_back({slot, h.address()});
     owner.tasks_.push_back(slot);
     ++live_;
     resume(*slot);
@@ -121,14 +126,125 @@ void TaskScheduler::release(TaskSlot& slot) {
     if (slot.handle) {
         slot.handle.destroy();
     }
-    TaskSlot* last = slots_.back();
-    slots_[slot.index] = last;
-    last->index = slot.index;
-    slots_.pop_back();
+    ranked_[slot.rank] = {nullptr, nullptr};
+    ++gaps_;
     delete &slot;
 }
 
-void TaskScheduler::enqueue(TaskSlot& slot) {
+void TaskScheduler::compactRanks() {
+    std::vector<std::uint32_t> renamed(ranked_.size());
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < ranked_.size(); ++i) {
+        if (ranked_[i].slot) {
+            renamed[i] = static_cast<std::uint32_t>(next);
+            ranked_[i].slot->rank = static_cast<std::uint32_t>(next);
+            ranked_[next++] = ranked_[i];
+        }
+    }
+    ranked_.resize(next);
+    gaps_ = 0;
+    // Every chunk in use holds ranks; the unused tail of a last chunk is renamed too, harmlessly.
+    std::vector<bool> unused(nextChunk_.size());
+    for (std::uint32_t c : freeChunks_) {
+        unused[c] = true;
+    }
+    for (std::size_t c = 0; c < nextChunk_.size(); ++c) {
+        if (!unused[c]) {
+            for (std::uint32_t k = 0; k < kChunk; ++k) {
+                Timed& t = store_[c * kChunk + k];
+                t.rank = t.rank < renamed.size() ? renamed[t.rank] : 0;
+            }
+        }
+    }
+    for (Timed& t : later_) {
+        t.rank = renamed[t.rank];
+    }
+    // Ranks due in a pass under way belong to held slots, so they are all renamed.
+    for (std::uint32_t& r : due_) {
+        r = renamed[r];
+    }
+}
+
+inline void TaskScheduler::enqueueTimed(const Timed& entry) {
+    const double scaled = entry.due * kBucketsPerSecond;
+    if (scaled < static_cast<double>(cursor_ + kBuckets)) {
+        // Anything already about due goes in the current bucket, which every pass looks at.
+        const std::int64_t b = scaled <= static_cast<double>(cursor_) ? cursor_ : static_cast<std::int64_t>(scaled);
+        Bucket& list = wheel_[static_cast<std::size_t>(b & (kBuckets - 1))];
+        if (list.fill < kChunk) {
+            ++timedCount_;
+            Timed* at = &store_[list.tail * kChunk + list.fill++];
+            *at = entry;
+            // The next entry for this bucket comes many entries later: have its line in the cache by then.
+            if (list.fill < kChunk) {
+                __builtin_prefetch(at + 1, 1);
+            }
+            return;
+        }
+    }
+    enqueueTimedSlow(entry);
+}
+
+void TaskScheduler::enqueueTimedSlow(const Timed& entry) {
+    ++timedCount_;
+    const double scaled = entry.due * kBucketsPerSecond;
+    if (!(scaled < static_cast<double>(cursor_ + kBuckets))) {
+        later_.push_back(entry);
+        std::push_heap(later_.begin(), later_.end(), later);
+        return;
+    }
+    const std::int64_t b = scaled <= static_cast<double>(cursor_) ? cursor_ : static_cast<std::int64_t>(scaled);
+    Bucket& list = wheel_[static_cast<std::size_t>(b & (kBuckets - 1))];
+    std::uint32_t chunk = 0;
+    if (freeChunks_.empty()) {
+        chunk = static_cast<std::uint32_t>(nextChunk_.size());
+        nextChunk_.push_back(kNoChunk);
+        store_.resize(store_.size() + kChunk);
+    } else {
+        chunk = freeChunks_.back();
+        freeChunks_.pop_back();
+        nextChunk_[chunk] = kNoChunk;
+    }
+    if (list.tail == kNoChunk) {
+        list.head = chunk;
+    } else {
+        nextChunk_[list.tail] = chunk;
+    }
+    list.tail = chunk;
+    list.fill = 1;
+    store_[chunk * kChunk] = entry;
+}
+
+template <class F> void TaskScheduler::drain(Bucket& bucket, F&& f) {
+    for (std::uint32_t c = bucket.head; c != kNoChunk;) {
+        const std::uint32_t next = nextChunk_[c];
+        const std::uint32_t n = next == kNoChunk ? bucket.fill : kChunk;
+        const Timed* entries = &store_[c * kChunk];
+        for (std::uint32_t k = 0; k < n; ++k) {
+            f(entries[k]);
+        }
+        freeChunks_.push_back(c);
+        c = next;
+    }
+    bucket = Bucket();
+}
+
+template <class Keep> void TaskScheduler::filter(Bucket& bucket, Keep&& keep) {
+    kept_.clear();
+    std::size_t taken = 0;
+    drain(bucket, [&](const Timed& t) {
+        ++taken;
+        if (keep(t)) {
+            kept_.push_back(t);
+        }
+    });
+    timedCount_ -= taken;
+    for (const Timed& t : kept_) {
+        enqueueTimed(t);
+    }
+}
+
+inline void TaskScheduler::enqueue(TaskSlot& slot) {
     if (slot.wait == TaskSlot::Wait::Seconds) {
         const double due = slot.waitBegin + slot.waitSeconds * (1 - 2e-7);
         // A wait of NaN or infinity never ends: it is in no queue, and freed when stopped.
@@ -137,45 +253,11 @@ void TaskScheduler::enqueue(TaskSlot& slot) {
         }
         slot.queued = true;
         slot.inTimedQueue = true;
-        enqueueTimed({due, slot.waitBegin, slot.waitSeconds, slot.waitFrame, slot.order, &slot, slot.handle.address()});
+        enqueueTimed({due, slot.rank});
     } else {
         // The next frame, or an await the scheduler does not know: resumed every frame.
         slot.queued = true;
         frameWaits_.push_back(&slot);
-    }
-}
-
-void TaskScheduler::enqueueTimed(const Timed& entry) {
-    ++timedCount_;
-    const double bucket = std::floor(entry.due * kBucketsPerSecond);
-    if (bucket >= static_cast<double>(cursor_ + kBuckets)) {
-        later_.push_back(entry);
-        std::push_heap(later_.begin(), later_.end(), later);
-        return;
-    }
-    // Anything already about due goes in the current bucket, which every pass looks at.
-    const std::int64_t b = std::max(cursor_, static_cast<std::int64_t>(bucket));
-    auto& list = wheel_[static_cast<std::size_t>(b & (kBuckets - 1))];
-    // A bucket filling up again takes the storage a bucket emptied last: memory still in the cache, where its own
-    // would have been untouched since the wheel last came round.
-    if (list.capacity() == 0 && !spare_.empty()) {
-        list.swap(spare_.back());
-        spare_.pop_back();
-    }
-    list.push_back(entry);
-    // The next entry for this bucket comes a hundred or so entries later: have the line it ends in (its start
-    // shares the line just written) in the cache by then.
-    if (list.size() < list.capacity()) {
-        __builtin_prefetch(reinterpret_cast<const char*>(list.data() + list.size() + 1) - 1, 1);
-    }
-}
-
-void TaskScheduler::consider(const Timed& entry, std::uint64_t frame) {
-    --timedCount_;
-    if (entry.waitFrame >= frame || !time_.hasElapsed(entry.begin, entry.seconds)) {
-        enqueueTimed(entry);
-    } else {
-        due_.push_back(entry);
     }
 }
 
@@ -214,15 +296,17 @@ void TaskScheduler::dropStale() {
     // Stopped sequences with long waits would otherwise stay in the queue until their time came.
     std::vector<TaskSlot*> stopped;
     auto drop = [&](const Timed& t) {
-        if (t.slot->finished) {
-            stopped.push_back(t.slot);
+        TaskSlot* slot = ranked_[t.rank].slot;
+        if (slot->finished) {
+            stopped.push_back(slot);
             return true;
         }
         return false;
     };
-    for (auto& bucket : wheel_) {
-        std::erase_if(bucket, drop);
+    for (Bucket& bucket : wheel_) {
+        filter(bucket, [&](const Timed& t) { return !drop(t); });
     }
+    timedCount_ += stopped.size(); // counted out above, with the kept ones counted in again
     std::erase_if(later_, drop);
     std::make_heap(later_.begin(), later_.end(), later);
     timedCount_ -= stopped.size();
@@ -234,95 +318,78 @@ void TaskScheduler::dropStale() {
     }
 }
 
+inline void TaskScheduler::markDue(std::uint32_t rank) {
+    const std::size_t word = rank / 64;
+    bits_[word] |= std::uint64_t{1} << (rank % 64);
+    lowWord_ = std::min(lowWord_, word);
+    highWord_ = std::max(highWord_, word);
+    if (dueCount_ < kFewDue) {
+        due_[dueCount_] = rank;
+    }
+    ++dueCount_;
+}
+
 void TaskScheduler::sortDue() {
-    auto byOrder = [](const Timed& a, const Timed& b) { return a.order < b.order; };
-    if (std::is_sorted(due_.begin(), due_.end(), byOrder)) {
+    // A few due among many ranks: sort them. Many: read the bitmap back in order, linear in the number due and
+    // the span's words.
+    if (dueCount_ <= kFewDue && dueCount_ * 8 < highWord_ - lowWord_ + 1) {
+        due_.resize(dueCount_);
+        for (std::uint32_t r : due_) {
+            bits_[r / 64] = 0;
+        }
+        std::sort(due_.begin(), due_.end());
         return;
     }
-    if (due_.size() < 64) {
-        std::sort(due_.begin(), due_.end(), byOrder);
+    due_.clear();
+    if (dueCount_ == 0) {
         return;
     }
-    // Least significant byte first over the span of the orders: linear in the number due, where a frame of many
-    // resumes spent a tenth of its time in a comparison sort.
-    std::uint64_t low = due_.front().order;
-    std::uint64_t high = low;
-    for (const Timed& t : due_) {
-        low = std::min(low, t.order);
-        high = std::max(high, t.order);
-    }
-    const std::uint64_t span = high - low;
-    sortScratch_.resize(due_.size());
-    for (int shift = 0; shift < 64 && (span >> shift) != 0; shift += 8) {
-        std::size_t count[257] = {};
-        for (const Timed& t : due_) {
-            ++count[((t.order - low) >> shift & 0xff) + 1];
+    for (std::size_t w = lowWord_; w <= highWord_; ++w) {
+        for (std::uint64_t word = bits_[w]; word != 0; word &= word - 1) {
+            due_.push_back(static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(std::countr_zero(word))));
         }
-        for (std::size_t b = 1; b < 257; ++b) {
-            count[b] += count[b - 1];
-        }
-        for (const Timed& t : due_) {
-            sortScratch_[count[(t.order - low) >> shift & 0xff]++] = t;
-        }
-        due_.swap(sortScratch_);
+        bits_[w] = 0;
     }
 }
 
-void TaskScheduler::resumeAll() {
-    const std::uint64_t frame = time_.frameCount();
-    const double now = time_.time();
-    due_.clear();
-    if (stale_ > 64 && stale_ * 2 > timedCount_) {
-        dropStale();
-    }
-
-    // Every slot waiting for a frame (or on an await of its own) is looked at; a wait begun in this frame is not over.
-    scratch_.swap(frameWaits_);
-    frameWaits_.clear();
-    for (TaskSlot* slot : scratch_) {
-        if (slot->finished) {
-            slot->queued = false;
-            release(*slot);
-        } else if (slot->waitFrame >= frame) {
-            frameWaits_.push_back(slot);
-        } else {
-            due_.push_back({0, 0, 0, slot->waitFrame, slot->order, slot, slot->handle.address()});
-        }
-    }
-    scratch_.clear();
-
-    // Timed waits: the buckets passed since the last frame are over (up to an exact test); the bucket of now is
-    // looked at entry by entry.
+void TaskScheduler::collectTimed(double now) {
+    // The buckets passed since the last frame are over (up to the exact test); the bucket of now is looked at
+    // entry by entry, and keeps the ones not yet due in place.
     const double near = now + 1e-12 * (1 + std::abs(now));
-    candidates_.clear();
     const double nowBucket = std::floor(near * kBucketsPerSecond);
     const std::int64_t last = nowBucket >= static_cast<double>(cursor_ + kBuckets - 1)
                                   ? cursor_ + kBuckets - 1
                                   : std::max(cursor_, static_cast<std::int64_t>(nowBucket));
     for (std::int64_t b = cursor_; b <= last; ++b) {
-        auto& bucket = wheel_[static_cast<std::size_t>(b & (kBuckets - 1))];
-        if (bucket.empty()) {
+        Bucket& bucket = wheel_[static_cast<std::size_t>(b & (kBuckets - 1))];
+        if (bucket.head == kNoChunk) {
             continue;
         }
         if (static_cast<double>(b) < nowBucket) {
-            candidates_.insert(candidates_.end(), bucket.begin(), bucket.end());
-            bucket.clear();
-            spare_.push_back(std::move(bucket));
+            std::size_t taken = 0;
+            drain(bucket, [&](const Timed& t) {
+                markDue(t.rank);
+                ++taken;
+            });
+            timedCount_ -= taken;
         } else {
-            std::erase_if(bucket, [&](const Timed& t) {
+            // Filed again into the same bucket (the cursor's), which is why the cursor moves only afterwards.
+            cursor_ = b;
+            filter(bucket, [&](const Timed& t) {
                 if (t.due <= near) {
-                    candidates_.push_back(t);
-                    return true;
+                    markDue(t.rank);
+                    return false;
                 }
-                return false;
+                return true;
             });
         }
     }
     cursor_ = last;
     while (!later_.empty() && later_.front().due <= near) {
         std::pop_heap(later_.begin(), later_.end(), later);
-        candidates_.push_back(later_.back());
+        markDue(later_.back().rank);
         later_.pop_back();
+        --timedCount_;
     }
     // Waits beyond the wheel move in as it turns.
     while (!later_.empty() &&
@@ -333,34 +400,73 @@ void TaskScheduler::resumeAll() {
         --timedCount_;
         enqueueTimed(entry);
     }
-    for (const Timed& entry : candidates_) {
-        consider(entry, frame);
+}
+
+void TaskScheduler::runDue(std::uint32_t rank, std::uint64_t frame) {
+    TaskSlot& slot = *ranked_[rank].slot;
+    if (slot.inTimedQueue) {
+        if (slot.finished) {
+            --stale_;
+        } else if (slot.waitFrame >= frame || !time_.hasElapsed(slot.waitBegin, slot.waitSeconds)) {
+            enqueueTimed({slot.waitBegin + slot.waitSeconds * (1 - 2e-7), rank});
+            return;
+        }
+        slot.inTimedQueue = false;
+    }
+    slot.queued = false;
+    if (slot.finished) {
+        release(slot);
+    } else if (!slot.running) {
+        resume(slot);
+    }
+}
+
+void TaskScheduler::resumeAll() {
+    const std::uint64_t frame = time_.frameCount();
+    if (stale_ > 64 && stale_ * 2 > timedCount_) {
+        dropStale();
+    }
+    if (gaps_ > 1024 && gaps_ * 2 > ranked_.size()) {
+        compactRanks();
     }
 
-    // Those due resume in start order.
-    sortDue();
-
-    // A slot resumed here may stop others still in the list: they stay held (queued) until their turn.
-    // The slots and frames are scattered over the pool: ask for the ones a few places ahead early.
-    constexpr std::size_t kAhead = 8;
-    for (std::size_t i = 0; i < due_.size(); ++i) {
-        if (i + kAhead < due_.size()) {
-            __builtin_prefetch(due_[i + kAhead].slot);
-            __builtin_prefetch(due_[i + kAhead].frame);
-        }
-        TaskSlot* slot = due_[i].slot;
-        slot->queued = false;
-        if (slot->inTimedQueue) {
-            slot->inTimedQueue = false;
-            if (slot->finished) {
-                --stale_;
-            }
-        }
+    // Every slot waiting for a frame (or on an await of its own) is looked at; a wait begun in this frame is not over.
+    bits_.resize((ranked_.size() + 63) / 64);
+    due_.resize(kFewDue);
+    dueCount_ = 0;
+    lowWord_ = bits_.size();
+    highWord_ = 0;
+    scratch_.swap(frameWaits_);
+    frameWaits_.clear();
+    for (TaskSlot* slot : scratch_) {
         if (slot->finished) {
+            slot->queued = false;
             release(*slot);
-        } else if (!slot->running) {
-            resume(*slot);
+        } else if (slot->waitFrame >= frame) {
+            frameWaits_.push_back(slot);
+        } else {
+            markDue(slot->rank);
         }
+    }
+    scratch_.clear();
+    collectTimed(time_.time());
+
+    // Those due resume in start order. A slot resumed here may stop others still in the list: they stay held
+    // (queued) until their turn. Slots and frames are scattered over the pool: the ones a few places ahead are
+    // asked for early, their places in the rank table before that.
+    sortDue();
+    constexpr std::size_t kAhead = 8;
+    const std::size_t count = due_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + 2 * kAhead < count) {
+            __builtin_prefetch(&ranked_[due_[i + 2 * kAhead]]);
+        }
+        if (i + kAhead < count) {
+            const Ranked& ahead = ranked_[due_[i + kAhead]];
+            __builtin_prefetch(ahead.slot);
+            __builtin_prefetch(ahead.frame);
+        }
+        runDue(due_[i], frame);
     }
     due_.clear();
 }

@@ -89,15 +89,14 @@ struct TaskSlot {
     double waitBegin = 0; // scaled game time when the wait began
     double waitSeconds = 0;
     std::uint64_t waitFrame = 0; // frame in which the wait began
-    std::uint64_t order = 0;     // start order: sequences due in the same frame resume in this order
+    std::uint32_t rank = 0;      // place in start order: sequences due in the same frame resume by rank
     Wait wait = Wait::None;
     bool running = false;
     bool finished = false; // done or stopped; the slot is freed once no queue holds it
-    bool queued = false;   // held by one of the scheduler's lists (timed, next frame, due now)
+    bool queued = false;   // held by one of the scheduler's lists (timed, next frame)
     bool inTimedQueue = false;
 
     Component* owner = nullptr;
-    std::size_t index = 0; // in the scheduler's list of slots
     std::string name;
 
     static void* operator new(std::size_t size);
@@ -124,48 +123,74 @@ public:
     const Time& time() const { return time_; }
 
 private:
-    // A copy of what the exact test needs travels with the entry, so the slot itself is read only when it resumes.
+    // A timed wait's entry: about when it ends and whose it is. The exact test (Time::hasElapsed) reads the slot,
+    // which is read to resume it anyway.
     struct Timed {
-        double due; // about when the wait ends; the exact test is Time::hasElapsed
-        double begin;
-        double seconds;
-        std::uint64_t waitFrame;
-        std::uint64_t order;
+        double due;
+        std::uint32_t rank;
+    };
+    // The slots by rank, with their coroutine frames, so both can be asked for ahead of a resume.
+    struct Ranked {
         TaskSlot* slot;
-        void* frame; // the slot's coroutine frame, asked for ahead of its resume
+        void* frame;
     };
     // Timed waits sit in a wheel of buckets of 1/256 s of game time covering the next 16 s; later ones wait in a
-    // heap until the wheel reaches them. A frame looks only at the buckets it passes.
+    // heap until the wheel reaches them. A frame looks only at the buckets it passes. A bucket is a chain of
+    // chunks of entries from one shared store, so filing a wait is a write at the end of its bucket's last chunk,
+    // and an emptied bucket's chunks go to the next bucket that fills up, still in the cache.
     static constexpr std::int64_t kBuckets = 4096;
     static constexpr double kBucketsPerSecond = 256;
+    static constexpr std::uint32_t kChunk = 32; // entries per chunk
+    static constexpr std::uint32_t kNoChunk = 0xffffffff;
+    struct Bucket {
+        std::uint32_t head = kNoChunk;
+        std::uint32_t tail = kNoChunk;
+        std::uint32_t fill = kChunk; // entries in the last chunk (an empty bucket has none with room)
+    };
     static bool later(const Timed& a, const Timed& b) { return a.due > b.due; }
 
+    // Calls f on every entry of a bucket, then gives its chunks back and leaves it empty.
+    template <class F> void drain(Bucket& bucket, F&& f);
+    // Files every entry again for which keep is true, dropping the others.
+    template <class Keep> void filter(Bucket& bucket, Keep&& keep);
     void resume(TaskSlot& slot);
     // Files a suspended slot under its wait.
     void enqueue(TaskSlot& slot);
     void enqueueTimed(const Timed& entry);
-    // A timed entry taken out of the queue whose time has about come: due now, or back in the queue. A stopped
-    // slot's entry is seen to when it comes due.
-    void consider(const Timed& entry, std::uint64_t frame);
+    // Files an entry into a new chunk or the heap of later waits.
+    void enqueueTimedSlow(const Timed& entry);
     // Frees a finished slot that nothing refers to any more.
     void release(TaskSlot& slot);
     void dropStale();
-    // Puts due_ in start order.
+    // Gives the live slots ranks 0, 1, 2, ... again, in the same order, once freed slots leave many gaps.
+    void compactRanks();
+    // Takes the ranks of the timed waits that have about come due (the exact test comes at their turn).
+    void collectTimed(double now);
+    void markDue(std::uint32_t rank);
+    // Puts due_ in rank order.
     void sortDue();
+    // The due slot of `rank`, in its turn: resumed, freed, or (not quite due) filed again.
+    void runDue(std::uint32_t rank, std::uint64_t frame);
 
     const Time& time_;
-    std::vector<TaskSlot*> slots_; // owned; freed in release()
-    std::vector<std::vector<Timed>> wheel_ = std::vector<std::vector<Timed>>(kBuckets);
-    std::vector<std::vector<Timed>> spare_; // emptied buckets' storage, the most recent last
+    std::vector<Ranked> ranked_; // owned slots by rank; freed ones leave a null gap until compactRanks
+    std::size_t gaps_ = 0;
+    std::vector<Bucket> wheel_ = std::vector<Bucket>(kBuckets);
+    std::vector<Timed> store_;              // the chunks, kChunk entries each
+    std::vector<std::uint32_t> nextChunk_;  // the chain of chunks of a bucket
+    std::vector<std::uint32_t> freeChunks_; // the most recently emptied last
+    std::vector<Timed> kept_;               // a bucket's entries while it is filtered
     std::int64_t cursor_ = 0;               // the bucket of the last pass's time; earlier ones are empty
     std::vector<Timed> later_;              // heap of the waits beyond the wheel
     std::size_t timedCount_ = 0;
     std::vector<TaskSlot*> frameWaits_;
     std::vector<TaskSlot*> scratch_;
-    std::vector<Timed> candidates_;
-    std::vector<Timed> due_;
-    std::vector<Timed> sortScratch_;
-    std::uint64_t nextOrder_ = 0;
+    static constexpr std::size_t kFewDue = 64;
+    std::vector<std::uint32_t> due_; // ranks due in this pass (while marking, the first kFewDue of them)
+    std::size_t dueCount_ = 0;
+    std::vector<std::uint64_t> bits_; // the same ranks as a bitmap over all ranks (zero between passes)
+    std::size_t lowWord_ = 0;         // the span of bits_ this pass has marked
+    std::size_t highWord_ = 0;
     std::size_t live_ = 0;
     std::size_t stale_ = 0; // stopped slots still in the timed queue
 };

@@ -169,6 +169,31 @@ TEST_F(TaskTest, stoppedSequencesWithLongWaitsAreDroppedAndOthersGoOn) {
     EXPECT_EQ(engine.tasks().size(), 0u);
 }
 
+// Two thirds of a few thousand waiting sequences stopped: their entries are dropped and the survivors renumbered.
+// The survivors, due together in the same frame across buckets of many entries, still resume in start order, and
+// one started afterwards comes after them.
+TEST_F(TaskTest, startOrderHoldsAfterMostWaitingSequencesAreStopped) {
+    std::vector<std::string> expected;
+    for (int i = 0; i < 3000; ++i) {
+        if (i % 3 == 0) {
+            const std::string mark = "k" + std::to_string(i);
+            seq->startTask("kept", seq->waitThenMark(0.495f - 0.000005f * static_cast<float>(i / 3), mark));
+            expected.push_back(mark + "@30");
+        } else {
+            seq->startTask("gone", seq->waitThenMark(i % 2 == 0 ? 0.4f : 100.0f, "never"));
+        }
+    }
+    frames(1);
+    seq->stopTasks("gone");
+    frames(1);
+    seq->startTask("last", seq->waitThenMark(0.455f, "last"));
+    expected.push_back("last@30");
+    EXPECT_EQ(engine.tasks().size(), 1001u);
+    frames(29);
+    EXPECT_EQ(seq->marks, expected);
+    EXPECT_EQ(engine.tasks().size(), 0u);
+}
+
 TEST_F(TaskTest, aSequenceRunsAtOnceUpToItsFirstWait) {
     seq->startTask(seq->markNowThenWait());
     EXPECT_EQ(seq->marks, std::vector<std::string>({"now@0"}));

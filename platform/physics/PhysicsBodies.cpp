@@ -75,9 +75,12 @@ void PhysicsWorld::Impl::teardown(Record& r) {
         r.motor.reset();
     }
     for (auto& p : r.parts) {
-        if (p.own) {
+        if (p.own && p.role != Part::Role::Trigger) {
             world.removeCollisionObject(p.own.get());
         }
+    }
+    if (r.hasTrigger) {
+        triggerGridDirty = true;
     }
     r.parts.clear();
     r.character = nullptr;
@@ -174,8 +177,7 @@ void PhysicsWorld::Impl::buildTrigger(Record& r, Part& p, const btTransform& pos
     ghost->setCollisionFlags(ghost->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE |
                              btCollisionObject::CF_STATIC_OBJECT);
     ghost->setUserPointer(&r);
-    park(*ghost);
-    world.addCollisionObject(ghost.get(), kTrigger, kTriggerMask);
+    // Kept out of Bullet's world (see detectTriggers): it only holds the volume's shape and pose.
     p.own = std::move(ghost);
     r.hasTrigger = true;
 }
@@ -204,10 +206,20 @@ void PhysicsWorld::Impl::buildCharacter(Record& r, Part& p, Vec3 position) {
 
 void PhysicsWorld::Impl::buildBody(Record& r, const btTransform& pose) {
     r.compound = std::make_unique<btCompoundShape>();
+    Part* single = nullptr;
+    int count = 0;
     for (auto& p : r.parts) {
         if (p.role == Part::Role::BodyPart) {
             r.compound->addChildShape(offsetOf(p.desc.offset), p.shape.get());
+            single = &p;
+            ++count;
         }
+    }
+    // One shape at the body's origin is the body's shape itself: no compound to go through for its bounds and
+    // contacts. (The compound still gives the inertia, as before.)
+    btCollisionShape* shape = r.compound.get();
+    if (count == 1 && single->desc.offset == Vec3{0, 0, 0}) {
+        shape = single->shape.get();
     }
     const BodyParams before = r.params;
     const bool wasDynamic = r.rigid && !before.kinematic;
@@ -218,13 +230,13 @@ void PhysicsWorld::Impl::buildBody(Record& r, const btTransform& pose) {
         r.compound->calculateLocalInertia(mass, inertia);
     }
     if (!r.rigid) {
-        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, r.compound.get(), inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
         info.m_startWorldTransform = pose;
         r.rigid = std::make_unique<btRigidBody>(info);
         r.rigid->setUserPointer(&r);
     }
     btRigidBody& b = *r.rigid;
-    b.setCollisionShape(r.compound.get());
+    b.setCollisionShape(shape);
     b.setMassProps(mass, inertia);
     b.updateInertiaTensor();
     b.setWorldTransform(pose);
@@ -288,7 +300,8 @@ void PhysicsWorld::Impl::detectChanges(Record& r) {
         r.scaleSeen = SceneObject::poseClock();
     }
     bool changed = !(scale == r.scale);
-    for (std::size_t i = 0; i < r.parts.size() && !changed; ++i) {
+    // Colliders' setters mark their records themselves; a character's sizes are plain fields, read here.
+    for (std::size_t i = 0; i < r.parts.size() && !changed && r.character; ++i) {
         changed = !(r.parts[i].collider->shapeFor(scale) == r.parts[i].desc);
     }
     if (!changed && r.body) {
@@ -332,6 +345,7 @@ void PhysicsWorld::Impl::flush() {
 }
 
 void PhysicsWorld::Impl::relist() {
+    triggerGridDirty = true;
     for (auto* list : {&active, &parked, &solids, &parkedSolids, &movers, &triggers, &parkedTriggers}) {
         list->clear();
     }

@@ -18,6 +18,9 @@ std::optional<RaycastHit> PhysicsWorld::Impl::raycast(Vec3 origin, Vec3 directio
     callback.m_collisionFilterGroup = kQuery | (withTriggers ? kTriggerQuery : 0);
     callback.m_collisionFilterMask = kStatic | kBody | kCharacter | (withTriggers ? kTrigger : 0);
     world.rayTest(from, to, callback);
+    if (withTriggers) {
+        raycastTriggers(from, to, callback);
+    }
     if (!callback.hasHit()) {
         return std::nullopt;
     }

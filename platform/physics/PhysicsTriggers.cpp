@@ -12,7 +12,10 @@ bool PhysicsWorld::Impl::syncTriggers() {
     if (SceneObject::watchedPoseClock() > parkedTriggerSeen) {
         parkedTriggerSeen = SceneObject::poseClock();
         for (Record* listed : parkedTriggers) {
-            moved = followTriggers(*listed) || moved;
+            if (followTriggers(*listed)) {
+                triggerGridDirty = true;
+                moved = true;
+            }
         }
     }
     return moved;
@@ -32,7 +35,6 @@ bool PhysicsWorld::Impl::followTriggers(Record& r) {
     for (auto& p : r.parts) {
         if (p.role == Part::Role::Trigger) {
             p.own->setWorldTransform(pose * offsetOf(p.desc.offset));
-            world.updateSingleAabb(p.own.get());
         }
     }
     r.triggerPosition = position;
@@ -53,53 +55,96 @@ void PhysicsWorld::Impl::refreshPairs() {
     broadphase.calculateOverlappingPairs(&dispatcher);
 }
 
+const btCollisionObject* PhysicsWorld::Impl::pairedObject(const Record& r) {
+    if (r.rigidInWorld) {
+        return r.rigid.get();
+    }
+    if (r.motor) {
+        return r.characterPart->own.get();
+    }
+    return nullptr;
+}
+
+namespace {
+TriggerGrid::Box boundsOf(const btCollisionObject& o) {
+    btVector3 low, high;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), low, high);
+    return {fromBt(low), fromBt(high)};
+}
+} // namespace
+
+void PhysicsWorld::Impl::rebuildTriggerGrid() {
+    triggerGridDirty = false;
+    gridParts.clear();
+    gridBoxes.clear();
+    for (Record* listed : parkedTriggers) {
+        for (std::size_t i = 0; i < listed->parts.size(); ++i) {
+            const Part& p = listed->parts[i];
+            if (p.role == Part::Role::Trigger) {
+                gridParts.push_back({listed, i});
+                gridBoxes.push_back(boundsOf(*p.own));
+            }
+        }
+    }
+    triggerGrid.rebuild(gridBoxes);
+}
+
 void PhysicsWorld::Impl::detectTriggers() {
     now.clear();
     nowSet.clear();
-    // Only volumes with a candidate in the broadphase's pairs can touch anything: find those from the pairs rather
-    // than asking every volume, then take them in record order as before.
-    touched.clear();
-    btBroadphasePairArray& pairs = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
-    for (int i = 0; i < pairs.size(); ++i) {
-        for (const btBroadphaseProxy* proxy : {pairs[i].m_pProxy0, pairs[i].m_pProxy1}) {
-            if (proxy->m_collisionFilterGroup & kTrigger) {
-                auto* record =
-                    static_cast<Record*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
-                if (record) {
-                    touched.push_back(record);
+    if (triggerGridDirty) {
+        rebuildTriggerGrid();
+    }
+    // Every body and character in the world is looked up by its bounds (as the broadphase last filed them) among
+    // the volumes; the pairs found are then taken in record order, volume part order and the other's record order.
+    candidates.clear();
+    for (Record* listed : active) {
+        const btCollisionObject* other = pairedObject(*listed);
+        if (!other || !other->getBroadphaseHandle()) {
+            continue;
+        }
+        const btBroadphaseProxy& proxy = *other->getBroadphaseHandle();
+        const TriggerGrid::Box box{fromBt(proxy.m_aabbMin), fromBt(proxy.m_aabbMax)};
+        triggerGrid.overlapping(box, [&](std::size_t i) {
+            candidates.push_back({gridParts[i].record, gridParts[i].part, listed, other});
+        });
+        for (Record* moving : triggers) {
+            for (std::size_t i = 0; i < moving->parts.size(); ++i) {
+                const Part& p = moving->parts[i];
+                if (p.role != Part::Role::Trigger) {
+                    continue;
+                }
+                const TriggerGrid::Box volume = boundsOf(*p.own);
+                if (volume.min.x <= box.max.x && box.min.x <= volume.max.x && volume.min.y <= box.max.y &&
+                    box.min.y <= volume.max.y && volume.min.z <= box.max.z && box.min.z <= volume.max.z) {
+                    candidates.push_back({moving, i, listed, other});
                 }
             }
         }
     }
-    std::sort(touched.begin(), touched.end(), [](const Record* a, const Record* b) { return a->serial < b->serial; });
-    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
-    for (Record* listed : touched) {
-        Record& r = *listed;
-        if (!r.hasTrigger) {
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+        if (a.trigger != b.trigger) {
+            return a.trigger->serial < b.trigger->serial;
+        }
+        if (a.part != b.part) {
+            return a.part < b.part;
+        }
+        return a.other->serial < b.other->serial;
+    });
+    for (const Candidate& c : candidates) {
+        Record& r = *c.trigger;
+        if (!r.hasTrigger || related(*r.object, *c.other->object)) {
             continue;
         }
-        for (auto& p : r.parts) {
-            if (p.role != Part::Role::Trigger) {
-                continue;
-            }
-            auto* ghost = static_cast<btGhostObject*>(p.own.get());
-            const int candidates = ghost->getNumOverlappingObjects();
-            for (int i = 0; i < candidates; ++i) {
-                btCollisionObject* other = ghost->getOverlappingObject(i);
-                const auto* otherRecord = static_cast<const Record*>(other->getUserPointer());
-                if (!otherRecord || related(*r.object, *otherRecord->object)) {
-                    continue;
-                }
-                touching(*ghost, *other);
-                if (hits.size() > 1) {
-                    sortByComponentOrder(hits);
-                }
-                for (Collider* hit : hits) {
-                    PairKey key{p.collider, hit};
-                    if (nowSet.insert(key).second) {
-                        now.push_back(key);
-                    }
-                }
+        const Part& p = r.parts[c.part];
+        touching(*static_cast<const btGhostObject*>(p.own.get()), *c.object);
+        if (hits.size() > 1) {
+            sortByComponentOrder(hits);
+        }
+        for (Collider* hit : hits) {
+            PairKey key{p.collider, hit};
+            if (nowSet.insert(key).second) {
+                now.push_back(key);
             }
         }
     }
@@ -176,6 +221,30 @@ void PhysicsWorld::Impl::touching(const btGhostObject& ghost, const btCollisionO
         }
     } else {
         test(shape, other.getWorldTransform(), -1);
+    }
+}
+
+void PhysicsWorld::Impl::raycastTriggers(const btVector3& from, const btVector3& to, RayCallback& callback) {
+    btTransform fromPose = btTransform::getIdentity();
+    btTransform toPose = btTransform::getIdentity();
+    fromPose.setOrigin(from);
+    toPose.setOrigin(to);
+    for (const auto* list : {&triggers, &parkedTriggers}) {
+        for (Record* listed : *list) {
+            for (auto& p : listed->parts) {
+                if (p.role != Part::Role::Trigger) {
+                    continue;
+                }
+                btVector3 low, high;
+                p.own->getCollisionShape()->getAabb(p.own->getWorldTransform(), low, high);
+                btScalar fraction = callback.m_closestHitFraction;
+                btVector3 normal;
+                if (btRayAabb(from, to, low, high, fraction, normal)) {
+                    btCollisionWorld::rayTestSingle(fromPose, toPose, p.own.get(), p.own->getCollisionShape(),
+                                                    p.own->getWorldTransform(), callback);
+                }
+            }
+        }
     }
 }
 

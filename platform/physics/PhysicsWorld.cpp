@@ -42,9 +42,9 @@ void PhysicsWorld::Impl::follow(Record& r) {
     }
     if (r.rigidInWorld) {
         r.rigid->setWorldTransform(pose);
+        r.rigid->setInterpolationWorldTransform(pose);
         if (!r.params.kinematic) {
             // Moved by code: a teleport, keeping its velocity.
-            r.rigid->setInterpolationWorldTransform(pose);
             r.rigid->activate(true);
         }
     }
@@ -96,8 +96,8 @@ void PhysicsWorld::beforeUpdate() {
     }
     m.writeBack();
     m.callListeners("after physics step", [&](PhysicsStepListener& l) { l.afterPhysicsStep(dt); });
-    const bool triggersMoved = m.syncTriggers();
-    if (triggersMoved || m.movedAfterStep) {
+    m.syncTriggers();
+    if (m.movedAfterStep) {
         m.refreshPairs();
     }
     m.detectTriggers();

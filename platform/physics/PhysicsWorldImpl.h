@@ -13,6 +13,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/TriggerGrid.h"
 #include "platform/physics/Vehicle.h"
 #include "platform/physics/VehicleInput.h"
 
@@ -41,8 +42,6 @@ constexpr int kCharacter = 32;
 constexpr int kStaticMask = kQuery | kTriggerQuery | kBody | kCharacter;
 constexpr int kBodyMask = kQuery | kTriggerQuery | kStatic | kBody | kCharacter | kTrigger;
 constexpr int kCharacterMask = kBodyMask;
-// Triggers only ever pair with moving things: never with each other, never with static scenery.
-constexpr int kTriggerMask = kTriggerQuery | kBody | kCharacter;
 
 constexpr float kMinDynamicMass = 0.001f;
 constexpr float kGravity = -9.81f;
@@ -159,14 +158,9 @@ public:
     }
 
 protected:
-    void saveKinematicState(btScalar timeStep) override {
-        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-            btRigidBody* body = m_nonStaticRigidBodies[i];
-            if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject()) {
-                body->saveKinematicState(timeStep);
-            }
-        }
-    }
+    // Kinematic bodies are only ever placed by code (see follow()), a teleport each time: they bring no velocity
+    // into the step, so Bullet's working out of one from their last two poses is skipped.
+    void saveKinematicState(btScalar) override {}
 
 private:
     void forget(btCollisionObject* object) {
@@ -380,7 +374,25 @@ struct PhysicsWorld::Impl {
     std::vector<Record*> movers;         // moved by the step: dynamic bodies and characters
     std::vector<Record*> triggers;       // active, with trigger volumes
     std::vector<Record*> parkedTriggers; // parked, with trigger volumes
-    std::vector<Record*> touched;        // scratch: trigger records with candidates this frame
+    // The parked records' trigger volumes, filed on a grid that the frame's bodies and characters are looked up
+    // in; made again when one of them is built, torn down or moved. Volumes on moving records are tested against
+    // every body instead. Trigger volumes are not in Bullet's world: it never pairs, wakes or sweeps them.
+    struct GridPart {
+        Record* record;
+        std::size_t part;
+    };
+    TriggerGrid triggerGrid;
+    std::vector<GridPart> gridParts;
+    std::vector<TriggerGrid::Box> gridBoxes; // scratch
+    bool triggerGridDirty = true;
+    // Scratch: the frame's (volume, other object) pairs whose boxes overlap.
+    struct Candidate {
+        Record* trigger;
+        std::size_t part;
+        Record* other;
+        const btCollisionObject* object;
+    };
+    std::vector<Candidate> candidates;
     // SceneObject::poseClock() when each pass last looked at the parked records.
     std::uint64_t parkedScaleSeen = 0;
     std::uint64_t parkedSolidSeen = 0;
@@ -452,12 +464,18 @@ struct PhysicsWorld::Impl {
     bool syncTriggers();
     bool followTriggers(Record& r);
 
-    // The step computed its pairs before bodies moved; bring them up to date for exact trigger events.
+    // The step filed bodies' bounds before they moved; bring them (and the pairs) up to date for trigger tests
+    // and queries.
     void refreshPairs();
 
     // ---- triggers
 
     void detectTriggers();
+    void rebuildTriggerGrid();
+    // What triggers react to: the record's body or character, if it is in the world.
+    static const btCollisionObject* pairedObject(const Record& r);
+    // Trigger volumes the ray hits before what the callback holds (they are not in Bullet's world).
+    void raycastTriggers(const btVector3& from, const btVector3& to, RayCallback& callback);
 
     // The solid colliders of `other` that really touch the trigger now (into `hits`), by Bullet's GJK distance
     // between the shapes at their current poses: nothing carries over from an earlier frame, and no penetration

@@ -136,6 +136,40 @@ TEST_F(PhysicsTest, aBodyMovedThroughATriggerEntersOnceAndLeavesOnceWhereItOverl
     }
 }
 
+// A row of still zones, one long zone across all of them and a zone moved ahead by code once the ball has left it:
+// a kinematic ball rolled along the row meets each in turn, the long one from the start, the moved one where it
+// stands now.
+TEST_F(PhysicsTest, aBodyMeetsEveryStillZoneOfARowAndOneMovedAheadOfIt) {
+    std::string objects;
+    for (int k = 0; k < 10; ++k) {
+        objects += R"({"name": "Z)" + std::to_string(k) + R"(", "position": [)" + std::to_string(5 * k) +
+                   R"(, 0, 0], "components": [{"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]},
+                       {"type": "TriggerLog", "label": "Z)" +
+                   std::to_string(k) + R"("}]},)";
+    }
+    addScene("S", R"({"objects": [)" + objects + R"(
+        {"name": "Long", "components": [{"type": "BoxCollider", "isTrigger": true, "size": [400, 2, 2]},
+                                        {"type": "TriggerLog", "label": "W"}]},
+        {"name": "Ball", "position": [-3, 0, 0],
+         "components": [{"type": "SphereCollider", "radius": 0.5}, {"type": "RigidBody", "isKinematic": true}]}]})");
+    loadNow("S");
+    g_trace.clear();
+    // Steps of 0.5 from x = -3 up to 52; zone 2 goes to x = 48.25 once the ball is at 15.
+    for (int frame = 1; frame <= 110; ++frame) {
+        moveBall(1, 0.5f);
+        if (object("Ball").position().x == 15.0f) {
+            object("Z2").setPosition({48.25f, 0, 0});
+        }
+    }
+    std::string expected = "W:enter:Ball.SphereCollider ";
+    for (int k = 0; k < 10; ++k) {
+        const std::string zone = "Z" + std::to_string(k);
+        expected += zone + ":enter:Ball.SphereCollider " + zone + ":leave:Ball.SphereCollider ";
+    }
+    expected += "Z2:enter:Ball.SphereCollider Z2:leave:Ball.SphereCollider";
+    EXPECT_EQ(take(), expected);
+}
+
 TEST_F(PhysicsTest, aStillZoneChangedByCodeReachesABodyItDidNotTouch) {
     // The ball (radius 0.5) waits at x = 1.8, just out of the zone's reach (1.5), while the zone stands still.
     struct Case {

@@ -1,13 +1,14 @@
 #include "platform/core/SceneLoader.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/JsonFileCache.h"
 #include "platform/core/JsonInput.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/ScenePlan.h"
 
-#include <fstream>
+#include <algorithm>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -15,55 +16,6 @@
 #include <set>
 
 namespace errands {
-
-namespace {
-
-// Scene and prefab files are parsed once for each text they hold: the gameplay scene is built again for every
-// errand, and its prefabs for every object that uses them. Reading a file again is cheap beside parsing it, and
-// comparing the text (not the file's time) never mistakes a quick rewrite for the old one. Null when the file
-// cannot be read; a parse error throws (and nothing is kept).
-std::shared_ptr<const Json> parsedFile(const std::filesystem::path& file) {
-    struct Entry {
-        std::string text;
-        std::shared_ptr<const Json> json;
-    };
-    static std::mutex mutex;
-    static std::map<std::filesystem::path, Entry> cache;
-    constexpr std::size_t kMaxFiles = 256;
-
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return nullptr;
-    }
-    // One read of the whole file rather than a character at a time: the gameplay scene is read for every errand.
-    std::string text;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size > 0) {
-        text.resize(static_cast<std::size_t>(size));
-        in.read(text.data(), size);
-        text.resize(static_cast<std::size_t>(in.gcount()));
-    } else if (size < 0) {
-        in.clear();
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    {
-        std::lock_guard lock(mutex);
-        if (auto it = cache.find(file); it != cache.end() && it->second.text == text) {
-            return it->second.json;
-        }
-    }
-    auto json = std::make_shared<const Json>(parseJsonInput(text));
-    std::lock_guard lock(mutex);
-    if (cache.size() >= kMaxFiles) {
-        cache.clear();
-    }
-    cache[file] = Entry{std::move(text), json};
-    return json;
-}
-
-} // namespace
 
 StagedScene::StagedScene() = default;
 StagedScene::~StagedScene() = default;
@@ -96,6 +48,7 @@ std::pair<std::string, SceneLoader::ObjectSource> sourceFor(const Json& entry) {
 // Far above what the game's own scenes use, far below what the builder's recursion could not take.
 constexpr int kMaxObjectDepth = 256;
 constexpr std::size_t kMaxPrefabDepth = 16;
+constexpr std::size_t kMaxIncludeDepth = 16;
 
 std::string chainText(const std::vector<std::string>& chain) {
     std::string out;
@@ -104,63 +57,6 @@ std::string chainText(const std::vector<std::string>& chain) {
     }
     return out;
 }
-
-// A scene description worked out once: its objects in build order with their prefabs merged in, their transforms
-// read and their component types and fields looked up. Building a scene from it makes the objects and reads only
-// the component fields, which name objects of the scene being built and assets of its engine. It keeps the parsed
-// files it was made from, so a load can tell whether the scene file or one of its prefabs changed since.
-struct ScenePlan {
-    struct Field {
-        std::string key;
-        const FieldInfo* field = nullptr; // null for "enabled" and for a field the type does not have
-        bool enabled = false;
-        const Json* value = nullptr;
-    };
-    struct Part {
-        const TypeInfo* type = nullptr;
-        std::vector<Field> fields;
-    };
-    struct Object {
-        std::string name;
-        std::string path;
-        int parent = -1; // index into objects, -1 for a root
-        std::optional<std::string> tag;
-        std::optional<bool> active;
-        std::optional<Vec3> position;
-        std::optional<Quat> rotation;
-        std::optional<Vec3> scale;
-        std::vector<Part> components;
-    };
-    std::shared_ptr<const Json> scene;
-    std::vector<std::pair<std::filesystem::path, std::shared_ptr<const Json>>> prefabFiles;
-    struct Generated {
-        SceneLoader::ObjectSource source;
-        const Json* value = nullptr; // in the scene or a prefab file, which the plan keeps
-        std::shared_ptr<const Json> description;
-    };
-    std::vector<Generated> generated;
-    std::filesystem::path assetRoot;
-    std::vector<Object> objects;
-
-    // Whether every prefab file, and what each generated description was made from, is still as it was.
-    bool prefabsUnchanged() const {
-        for (const auto& g : generated) {
-            if (g.source(assetRoot, *g.value).description != g.description) {
-                return false;
-            }
-        }
-        for (const auto& [file, json] : prefabFiles) {
-            try {
-                if (parsedFile(file) != json) {
-                    return false;
-                }
-            } catch (const std::exception&) {
-                return false;
-            }
-        }
-        return true;
-    }
-};
 
 // An object description with its prefabs merged in; it points into the parsed files instead of copying them.
 struct Described {
@@ -228,13 +124,21 @@ struct PendingComponent {
     Component* component;
     const ScenePlan::Part* part;
     const std::string* objectPath;
+    const std::string* file;
     SceneObject* object;
 };
+
+// "errands/03-check-up.json" from a part's name and the label of the file that includes it.
+std::string partLabel(const std::string& including, const std::string& name) {
+    return (std::filesystem::path(including).parent_path() / name).lexically_normal().generic_string();
+}
 } // namespace
 
 class SceneLoader::Builder {
 public:
-    Builder(Engine& engine, const std::string& label) : engine_(engine), label_(label) {}
+    // Parts named by the scene's file are looked for beside it (`dir`).
+    Builder(Engine& engine, const std::string& label, std::filesystem::path dir)
+        : engine_(engine), label_(label), dir_(std::move(dir)) {}
 
     [[noreturn]] void fail(const std::string& objectPath, const std::string& what) const {
         if (objectPath.empty()) {
@@ -261,11 +165,15 @@ public:
         plan_ = made.get();
         plan_->scene = std::move(keep);
         plan_->assetRoot = engine_.assets().root();
+        plan_->labels[0] = label_;
         for (std::size_t i = 0; i < objects->size(); ++i) {
             planObject((*objects)[i], -1, "", i, 0, {});
         }
         for (auto& [name, file] : prefabFiles_) {
-            plan_->prefabFiles.emplace_back(std::move(file));
+            plan_->files.emplace_back(std::move(file));
+        }
+        for (auto& [name, file] : partFiles_) {
+            plan_->files.emplace_back(std::move(file));
         }
         plan_ = nullptr;
         return made;
@@ -296,7 +204,7 @@ public:
             // Read once per build: a scene uses the same prefab for many of its objects.
             auto& read = prefabFiles_[name];
             if (!read.second) {
-                read = {file, parsedFile(file)};
+                read = {file, JsonFileCache::get(file)};
             }
             if (!read.second) {
                 fail(where, "no prefab " + inQuotes(name) + " (looked for " + file.string() + ")");
@@ -366,6 +274,69 @@ public:
         }
     }
 
+    // An entry {"include": "errands/03-check-up.json"} stands for the object described in that file (relative to the
+    // file holding the entry), as if it were written there: one part of a long scene in a file of its own. Errors in
+    // it name that file. A part may include others, but not itself.
+    void includePart(const Json& entry, int parent, const std::string& parentPath, std::size_t index, int depth,
+                     std::vector<std::string> chain, const std::string& where) {
+        for (auto it = entry.begin(); it != entry.end(); ++it) {
+            if (it.key() != "include") {
+                fail(where, "an \"include\" entry holds nothing else, found " + inQuotes(it.key()));
+            }
+        }
+        const Json& nameJson = entry["include"];
+        if (!nameJson.is_string() || nameJson.get_ref<const std::string&>().empty()) {
+            fail(where, "\"include\" must name a scene part file");
+        }
+        const std::filesystem::path name = nameJson.get<std::string>();
+        if (name.is_absolute() || name.has_root_name() || name.extension() != ".json" ||
+            std::find(name.begin(), name.end(), "..") != name.end()) {
+            fail(where, "\"include\" must name a .json file beside the scene or below it, not " +
+                            inQuotes(name.generic_string()));
+        }
+        const std::filesystem::path dir = partChain_.empty() ? dir_ : partChain_.back().parent_path();
+        const std::filesystem::path file = (dir / name).lexically_normal();
+        const std::string label = partLabel(label_, name.generic_string());
+        if (std::find(partChain_.begin(), partChain_.end(), file) != partChain_.end()) {
+            fail(where, "scene part " + inQuotes(label) + " includes itself");
+        }
+        if (partChain_.size() >= kMaxIncludeDepth) {
+            fail(where, "scene parts nested more than " + std::to_string(kMaxIncludeDepth) + " deep");
+        }
+        const Json* parsed = nullptr;
+        try {
+            // Read once per plan, however often it is named.
+            auto& read = partFiles_[file];
+            if (!read.second) {
+                read = {file, JsonFileCache::get(file)};
+            }
+            if (!read.second) {
+                fail(where, "no scene part " + inQuotes(label) + " (looked for " + file.string() + ")");
+            }
+            parsed = read.second.get();
+        } catch (const SceneError&) {
+            throw;
+        } catch (const std::exception& e) {
+            throw SceneError(label + ": " + e.what());
+        }
+        const std::string outerLabel = label_;
+        const std::size_t outerIndex = labelIndex_;
+        label_ = label;
+        labelIndex_ = plan_->labels.size();
+        plan_->labels.push_back(label);
+        partChain_.push_back(file);
+        if (!parsed->is_object()) {
+            fail("", "a scene part file holds one object description");
+        }
+        const std::size_t part = plan_->parts.size();
+        plan_->parts.push_back({labelIndex_, plan_->objects.size(), 0});
+        planObject(*parsed, parent, parentPath, index, depth, std::move(chain));
+        plan_->parts[part].count = plan_->objects.size() - plan_->parts[part].first;
+        partChain_.pop_back();
+        label_ = outerLabel;
+        labelIndex_ = outerIndex;
+    }
+
     // `depth` counts the objects above this one; `chain` the prefabs they came from (see expandPrefab).
     void planObject(const Json& entry, int parent, const std::string& parentPath, std::size_t index, int depth,
                     std::vector<std::string> chain) {
@@ -375,6 +346,10 @@ public:
         if (depth >= kMaxObjectDepth) {
             fail(where,
                  "objects nested more than " + std::to_string(kMaxObjectDepth) + " levels deep through \"children\"");
+        }
+        if (entry.is_object() && entry.contains("include")) {
+            includePart(entry, parent, parentPath, index, depth, std::move(chain), where);
+            return;
         }
         Described d;
         if (entry.is_object() && entry.contains("prefab")) {
@@ -402,6 +377,7 @@ public:
         o.name = name;
         o.path = path;
         o.parent = parent;
+        o.label = labelIndex_;
         LoadContext ctx(&engine_, label_, nullptr);
         ctx.setObjectPath(path);
         if (d.tag) {
@@ -499,8 +475,11 @@ public:
             }
             for (const auto& part : po.components) {
                 Component& c = o.adoptComponent(part.type->create(), *part.type);
-                pending_.push_back({&c, &part, &po.path, &o});
+                pending_.push_back({&c, &part, &po.path, &plan.labels[po.label], &o});
             }
+        }
+        for (const auto& part : plan.parts) {
+            out.parts.push_back({plan.labels[part.label], part.first, part.count});
         }
         fillFields();
         out_ = nullptr;
@@ -575,6 +554,7 @@ private:
             Component& c = *pending.component;
             const TypeInfo& type = c.type();
             base_ = pending.object;
+            ctx.setFile(*pending.file);
             ctx.setObjectPath(*pending.objectPath);
             ctx.setComponent(type.name);
             for (const auto& f : pending.part->fields) {
@@ -594,43 +574,17 @@ private:
     }
 
     Engine& engine_;
-    const std::string& label_;
+    std::string label_;          // of the file whose description is being planned
+    std::size_t labelIndex_ = 0; // its index in the plan's labels
+    std::filesystem::path dir_;
+    std::vector<std::filesystem::path> partChain_; // the parts being planned, outermost first
     ScenePlan* plan_ = nullptr;
     StagedScene* out_ = nullptr;
     std::vector<PendingComponent> pending_;
     std::map<std::string, std::pair<std::filesystem::path, std::shared_ptr<const Json>>> prefabFiles_;
+    std::map<std::filesystem::path, std::pair<std::filesystem::path, std::shared_ptr<const Json>>> partFiles_;
     SceneObject* base_ = nullptr;
 };
-
-namespace {
-// The plan of a scene file, made again when the file or one of its prefabs holds something else than it was made
-// from (parsedFile hands out the same parse for the same text, so comparing the parses compares the texts).
-std::shared_ptr<const ScenePlan> cachedPlan(const std::filesystem::path& file, std::shared_ptr<const Json> data,
-                                            const std::function<std::shared_ptr<const ScenePlan>()>& make,
-                                            const std::filesystem::path& assetRoot, const std::string& label) {
-    static std::mutex mutex;
-    static std::map<std::string, std::shared_ptr<const ScenePlan>> cache;
-    constexpr std::size_t kMaxPlans = 64;
-    std::string key = file.string() + '\n' + assetRoot.string() + '\n' + label;
-    std::shared_ptr<const ScenePlan> found;
-    {
-        std::lock_guard lock(mutex);
-        if (auto it = cache.find(key); it != cache.end()) {
-            found = it->second;
-        }
-    }
-    if (found && found->scene == data && found->prefabsUnchanged()) {
-        return found;
-    }
-    auto made = make();
-    std::lock_guard lock(mutex);
-    if (cache.size() >= kMaxPlans) {
-        cache.clear();
-    }
-    cache[key] = made;
-    return made;
-}
-} // namespace
 
 void SceneLoader::addObjectSource(std::string key, ObjectSource source) {
     ObjectSources& s = objectSources();
@@ -641,38 +595,53 @@ void SceneLoader::addObjectSource(std::string key, ObjectSource source) {
 StagedScene SceneLoader::build(Engine& engine, const Json& data, const std::string& label, std::string sceneName) {
     StagedScene staged;
     staged.name = std::move(sceneName);
-    Builder builder(engine, label);
+    Builder builder(engine, label, engine.assets().root() / "scenes");
     auto plan = builder.plan(data, nullptr);
     builder.build(*plan, staged);
     return staged;
 }
 
-StagedScene SceneLoader::build(Engine& engine, const SceneCatalog::Source& source) {
-    std::shared_ptr<const Json> data;
+namespace {
+std::shared_ptr<const Json> readSource(const SceneCatalog::Source& source) {
     try {
-        if (source.file) {
-            data = parsedFile(*source.file);
-            if (!data) {
-                throw SceneError("cannot read scene file " + source.file->string());
-            }
-        } else {
-            data = std::make_shared<const Json>(parseJsonInput(source.text));
+        if (!source.file) {
+            return std::make_shared<const Json>(parseJsonInput(source.text));
         }
+        auto data = JsonFileCache::get(*source.file);
+        if (!data) {
+            throw SceneError("cannot read scene file " + source.file->string());
+        }
+        return data;
     } catch (const SceneError&) {
         throw;
     } catch (const std::exception& e) {
         throw SceneError(source.label + ": " + e.what());
     }
+}
+} // namespace
+
+StagedScene SceneLoader::build(Engine& engine, const SceneCatalog::Source& source) {
+    auto data = readSource(source);
     if (!source.file) {
         return build(engine, *data, source.label, source.name);
     }
     StagedScene staged;
     staged.name = source.name;
-    Builder builder(engine, source.label);
-    auto plan = cachedPlan(
+    Builder builder(engine, source.label, source.file->parent_path());
+    auto plan = ScenePlan::cached(
         *source.file, data, [&] { return builder.plan(*data, data); }, engine.assets().root(), source.label);
     builder.build(*plan, staged);
     return staged;
+}
+
+Json SceneLoader::describe(Engine& engine, const SceneCatalog::Source& source) {
+    auto data = readSource(source);
+    Builder builder(engine, source.label, source.file ? source.file->parent_path() : engine.assets().root() / "scenes");
+    auto plan = source.file ? ScenePlan::cached(
+                                  *source.file, data, [&] { return builder.plan(*data, data); }, engine.assets().root(),
+                                  source.label)
+                            : builder.plan(*data, nullptr);
+    return plan->describe();
 }
 
 } // namespace errands

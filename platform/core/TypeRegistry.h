@@ -62,6 +62,7 @@ public:
     // The engine the scene is loaded into (for asset lookups); never null while a scene loads.
     Engine& engine() const;
     bool hasEngine() const { return engine_ != nullptr; }
+    void setFile(std::string file) { file_ = std::move(file); }
     void setObjectPath(std::string path) { objectPath_ = std::move(path); }
     void setComponent(std::string component) { component_ = std::move(component); }
     void setField(std::string field) { field_ = std::move(field); }

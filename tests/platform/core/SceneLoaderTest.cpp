@@ -1,11 +1,15 @@
 #include "support/EngineFixture.h"
 #include "support/Probe.h"
 
+#include "platform/core/SceneLoader.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/SingleInstance.h"
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace errands::testing {
 namespace {
@@ -260,6 +264,109 @@ TEST_F(SceneLoaderTest, aSceneFileIsBuiltFromWhatItAndItsPrefabsHoldAtEachLoad) 
         EXPECT_TRUE(first.compareTag(step.tag)) << "step " << i << ": " << first.tag();
         EXPECT_TRUE(nearlyEqual(first.position(), {step.x, 0, 0})) << "step " << i;
         EXPECT_EQ(component<Probe>("First").target.get(), &object("First/Lid")) << "step " << i;
+    }
+    std::filesystem::remove_all(root);
+}
+
+// A long scene kept in part files: each part is built where it is included, as if written there, references cross
+// between parts, a part may include another beside it, and a rewritten part is read anew on the next load.
+TEST_F(SceneLoaderTest, aScenePartIsBuiltInPlaceAndARewrittenPartIsReadAnew) {
+    const auto root = std::filesystem::temp_directory_path() / ("errands-parts-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "prefabs");
+    std::filesystem::create_directories(root / "scenes" / "parts");
+    const auto write = [&](const std::string& file, const std::string& text) {
+        std::ofstream(root / "scenes" / file, std::ios::trunc) << text;
+    };
+    std::ofstream(root / "prefabs" / "Crate.json") << R"({"name": "Crate", "children": [{"name": "Lid"}]})";
+    write("S.json", R"({"objects": [{"name": "Shelf"}, {"name": "Parts", "children": [
+        {"include": "parts/a.json"}, {"name": "Middle"}, {"include": "parts/b.json"}]}]})");
+    write("parts/a.json", R"(// comments are allowed
+        {"name": "A", "components": [{"type": "Probe", "target": "Parts/B/Lid", "items": ["../Middle", "./C/Lid"]}],
+         "children": [{"include": "c.json"}]})");
+    write("parts/b.json", R"({"name": "B", "children": [{"name": "Lid"}]})");
+    write("parts/c.json", R"({"prefab": "Crate", "name": "C", "tag": "Box"})");
+    engine.assets().setRoot(root);
+    engine.scenes().addFile("S", root / "scenes" / "S.json");
+
+    const StagedScene staged = SceneLoader::build(engine, *engine.scenes().find("S"));
+    std::vector<std::string> paths;
+    for (const auto& o : staged.objects) {
+        paths.push_back(o->path());
+    }
+    EXPECT_EQ(paths, (std::vector<std::string>{"Shelf", "Parts", "Parts/A", "Parts/A/C", "Parts/A/C/Lid",
+                                               "Parts/Middle", "Parts/B", "Parts/B/Lid"}));
+    std::vector<std::string> parts;
+    for (const auto& p : staged.parts) {
+        parts.push_back(p.file + " " + std::to_string(p.first) + "+" + std::to_string(p.count));
+    }
+    EXPECT_EQ(parts, (std::vector<std::string>{"parts/a.json 2+3", "parts/c.json 3+2", "parts/b.json 6+2"}));
+
+    loadNow("S");
+    ASSERT_TRUE(errors().empty()) << errors()[0];
+    auto& probe = component<Probe>("Parts/A");
+    EXPECT_EQ(probe.target.get(), &object("Parts/B/Lid"));
+    ASSERT_EQ(probe.items.size(), 2u);
+    EXPECT_EQ(probe.items[0].get(), &object("Parts/Middle"));
+    EXPECT_EQ(probe.items[1].get(), &object("Parts/A/C/Lid"));
+    EXPECT_TRUE(object("Parts/A/C").compareTag("Box"));
+
+    write("parts/b.json", R"({"name": "B", "children": [{"name": "Lid", "tag": "Top"}]})");
+    write("parts/c.json", R"({"prefab": "Crate", "name": "C", "tag": "Bin"})");
+    loadNow("S");
+    ASSERT_TRUE(errors().empty()) << errors()[0];
+    EXPECT_TRUE(object("Parts/B/Lid").compareTag("Top"));
+    EXPECT_TRUE(object("Parts/A/C").compareTag("Bin"));
+    std::filesystem::remove_all(root);
+}
+
+TEST_F(SceneLoaderTest, aBadScenePartIsRejectedNamingThePartFileTheObjectAndTheField) {
+    const auto root = std::filesystem::temp_directory_path() / ("errands-bad-parts-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "scenes" / "parts");
+    const auto write = [&](const std::string& file, const std::string& text) {
+        std::ofstream(root / "scenes" / file, std::ios::trunc) << text;
+    };
+    write("parts/count.json", R"({"name": "P", "components": [{"type": "Probe", "count": "three"}]})");
+    write("parts/target.json", R"({"name": "P", "children": [{"name": "Q", "components": [
+        {"type": "Probe", "target": "Parts/Nowhere"}]}]})");
+    write("parts/key.json", R"({"name": "P", "actve": true})");
+    write("parts/broken.json", R"({"name": "P", )");
+    write("parts/loop.json", R"({"name": "P", "children": [{"include": "loop2.json"}]})");
+    write("parts/loop2.json", R"({"name": "Q", "children": [{"include": "loop.json"}]})");
+    write("parts/list.json", R"([{"name": "P"}])");
+    engine.assets().setRoot(root);
+    struct Case {
+        const char* include;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"include": "parts/count.json"})",
+         R"(parts/count.json: object "Parts/P": component "Probe": field "count": expected an integer, got a string)"},
+        {R"({"include": "parts/target.json"})",
+         R"(parts/target.json: object "Parts/P/Q": component "Probe": field "target": no object at path "Parts/Nowhere")"},
+        {R"({"include": "parts/key.json"})", R"(parts/key.json: object "Parts/P": unknown key "actve")"},
+        {R"({"include": "parts/broken.json"})", "parts/broken.json: [json.exception.parse_error"},
+        {R"({"include": "parts/none.json"})", R"(S.json: object "Parts/#1": no scene part "parts/none.json")"},
+        {R"({"include": "parts/loop.json"})",
+         R"(parts/loop2.json: object "Parts/P/Q/#0": scene part "parts/loop.json" includes itself)"},
+        {R"({"include": "parts/list.json"})", "parts/list.json: a scene part file holds one object description"},
+        {R"({"include": "parts/key.json", "name": "Renamed"})",
+         R"(S.json: object "Parts/#1": an "include" entry holds nothing else, found "name")"},
+        {R"({"include": "../secrets.json"})", R"(S.json: object "Parts/#1": "include" must name a .json file)"},
+        {R"({"include": "/etc/passwd.json"})", R"(S.json: object "Parts/#1": "include" must name a .json file)"},
+        {R"({"include": 3})", R"(S.json: object "Parts/#1": "include" must name a scene part file)"},
+    };
+    loadNow("One");
+    const auto count = engine.objectCount();
+    for (const auto& c : cases) {
+        log.clear();
+        write("S.json",
+              std::string(R"({"objects": [{"name": "Parts", "children": [{"name": "First"}, )") + c.include + "]}]}");
+        engine.scenes().addFile("S", root / "scenes" / "S.json");
+        loadNow("S");
+        ASSERT_EQ(errors().size(), 1u) << c.include;
+        EXPECT_NE(errors()[0].find(c.message), std::string::npos) << errors()[0] << "\nexpected: " << c.message;
+        EXPECT_EQ(engine.activeScene(), "One");
+        EXPECT_EQ(engine.objectCount(), count);
     }
     std::filesystem::remove_all(root);
 }

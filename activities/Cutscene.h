@@ -1,43 +1,57 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string_view>
 
 namespace errands {
 
 class TypeRegistry;
 
-// The cutscenes of the game; the value is the index into TimelineManager's asset list (not in story order).
-enum class Cutscene : std::int32_t {
-    CityOverViewTimeLine = 0,
-    Level1KidWalkUpTimeLine = 1,
-    Level1BreakFastTimeLine = 2,
-    Level2StartingTimeLine = 3,
-    Level2KeyPickTimeLine = 4,
-    Level2BagPickTimeLine = 5,
-    Level2TVOFFTimeLine = 6,
-    Level2PetrolPampTimline = 7,
-    Level3StartTimeLine = 8,
-    Level3ReceptionTimeLine = 9,
-    Level4StartTimeLine = 10,
-    Level6StartingTimeLine = 11,
-    ParkOverViewTimeLine = 12,
-    ParkPlayGameTimeLine = 13,
-    IceCreamTimeLine = 14,
-    Level7StartTimeLine = 15,
-    PizaShopTimeLine = 16,
-    PopConTimeLine = 17,
-    CinemaTimeLine = 18,
-    Level10StartTimeLine = 19,
-    Level10EndTimeLie = 20,
-    LevelIcereamStartTimeLine = 21,
-    Level9StartTimeLine = 22,
-    CinemaInsideTimeLine = 23,
-    PickItemTimeLine = 24,
-    PickItem2TimeLine = 25,
-    PickItem3TimeLine = 26,
-    Level5StartingTimeLine = 27,
-    newline = 28,
-};
+// The game's cutscenes, the one list of them: each is assets/cutscenes/<name>.json, its value is its place here
+// (the index into TimelineManager's assets, not story order), and scene files name it by its name. A new cutscene
+// goes at the end, so the values of the others stay.
+#define ERRANDS_CUTSCENES(X)                                                                                           \
+    X(CityOverViewTimeLine)                                                                                            \
+    X(Level1KidWalkUpTimeLine)                                                                                         \
+    X(Level1BreakFastTimeLine)                                                                                         \
+    X(Level2StartingTimeLine)                                                                                          \
+    X(Level2KeyPickTimeLine)                                                                                           \
+    X(Level2BagPickTimeLine)                                                                                           \
+    X(Level2TVOFFTimeLine)                                                                                             \
+    X(Level2PetrolPampTimline)                                                                                         \
+    X(Level3StartTimeLine)                                                                                             \
+    X(Level3ReceptionTimeLine)                                                                                         \
+    X(Level4StartTimeLine)                                                                                             \
+    X(Level6StartingTimeLine)                                                                                          \
+    X(ParkOverViewTimeLine)                                                                                            \
+    X(ParkPlayGameTimeLine)                                                                                            \
+    X(IceCreamTimeLine)                                                                                                \
+    X(Level7StartTimeLine)                                                                                             \
+    X(PizaShopTimeLine)                                                                                                \
+    X(PopConTimeLine)                                                                                                  \
+    X(CinemaTimeLine)                                                                                                  \
+    X(Level10StartTimeLine)                                                                                            \
+    X(Level10EndTimeLie)                                                                                               \
+    X(LevelIcereamStartTimeLine)                                                                                       \
+    X(Level9StartTimeLine)                                                                                             \
+    X(CinemaInsideTimeLine)                                                                                            \
+    X(PickItemTimeLine)                                                                                                \
+    X(PickItem2TimeLine)                                                                                               \
+    X(PickItem3TimeLine)                                                                                               \
+    X(Level5StartingTimeLine)                                                                                          \
+    X(newline)
+
+#define ERRANDS_CUTSCENE_VALUE(name) name,
+enum class Cutscene : std::int32_t { ERRANDS_CUTSCENES(ERRANDS_CUTSCENE_VALUE) };
+#undef ERRANDS_CUTSCENE_VALUE
+
+#define ERRANDS_CUTSCENE_NAME(name) #name,
+// The names in value order: kCutsceneNames[v] is the asset of Cutscene value v.
+inline constexpr std::array kCutsceneNames{ERRANDS_CUTSCENES(ERRANDS_CUTSCENE_NAME)};
+#undef ERRANDS_CUTSCENE_NAME
+
+static_assert(static_cast<std::size_t>(Cutscene::newline) + 1 == kCutsceneNames.size());
 
 // Makes the values usable by name in scene files.
 void registerCutsceneEnum(TypeRegistry& registry);

@@ -1,13 +1,28 @@
 #include "activities/TimelineManager.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/SingleInstance.h"
+
+#include <string>
+#include <string_view>
 
 namespace errands {
 
 void TimelineManager::awake() {
     claimIfNoneLive(instance_, *this);
+    if (!Custscens.empty()) {
+        return;
+    }
+    // No list in the scene: every cutscene of the game, in value order.
+    for (std::string_view name : kCutsceneNames) {
+        std::string error;
+        Custscens.push_back(engine().assets().find<CutsceneAsset>(name, &error));
+        if (!Custscens.back()) {
+            Log::error(identify() + ": cutscene " + inQuotes(name) + ": " + error);
+        }
+    }
 }
 
 void TimelineManager::Init() {

@@ -28,7 +28,8 @@ public:
     Ref<FadeGroup> Fadcontrol;
     Ref<Button> SkipButton;
     Ref<CutscenePlayer> playableDirector;
-    std::vector<Asset<CutsceneAsset>> Custscens; // element v is the asset of Cutscene value v
+    // Element v is the asset of Cutscene value v; by default (the scene lists none) all of kCutsceneNames.
+    std::vector<Asset<CutsceneAsset>> Custscens;
     Ref<SceneObject> AllCutscenesAssets;
     std::vector<Ref<SceneObject>> CutscenesShowObject;
     std::vector<Ref<SceneObject>> CutscenesHideObjects;

@@ -13,6 +13,7 @@
 #include "activities/WayPointContainer.h"
 #include "activities/WayPointsONOFF.h"
 #include "flow/GameManager.h"
+#include "flow/LevelSelection.h"
 #include "flow/MyTimer.h"
 #include "flow/PlayerPrefsManager.h"
 #include "flow/SaveManager.h"
@@ -39,7 +40,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 
 namespace errands {
@@ -203,16 +206,34 @@ bool placed(const SceneObject& o) {
     return false;
 }
 
+// The index of the activity the object is part of (the activity's object or below it), or -1.
+int activityIndexOf(const SceneObject& o) {
+    for (const SceneObject* p = &o; p && p->parent(); p = p->parent()) {
+        if (p->getComponent<Activity>()) {
+            for (int i = 0; i < p->parent()->childCount(); ++i) {
+                if (p->parent()->child(i) == p) {
+                    return i;
+                }
+            }
+        }
+    }
+    return -1;
+}
+
 bool isInteractive(const Component& c) {
     return dynamic_cast<const Button*>(&c) || dynamic_cast<const Toggle*>(&c) || dynamic_cast<const InputField*>(&c);
 }
 
 // Where a problem of a scene's object goes.
+// An object described in a part file (an errand's) is reported naming that file.
 struct Faults {
     const std::string& scene;
     std::vector<std::string>& problems;
+    std::map<const SceneObject*, const std::string*> fileOf;
     void operator()(const SceneObject& o, const std::string& what) const {
-        problems.push_back(scene + ": object " + inQuotes(o.path()) + ": " + what);
+        const auto file = fileOf.find(&o);
+        problems.push_back(scene + ": " + (file != fileOf.end() ? *file->second + ": " : std::string()) + "object " +
+                           inQuotes(o.path()) + ": " + what);
     }
 };
 
@@ -338,9 +359,14 @@ void checkStep(const SceneObject& o, const Faults& fault) {
 // What components need of the objects they are given, or of the scene around them.
 void checkWiring(const SceneObject& o, const Survey& survey, const Faults& fault) {
     if (auto* timer = o.getComponent<MyTimer>()) {
-        if (timer->LevelTimes.size() < static_cast<std::size_t>(SceneCheck::kActivities)) {
-            fault(o, "MyTimer needs one time per activity (" + std::to_string(SceneCheck::kActivities) + "), it has " +
-                         std::to_string(timer->LevelTimes.size()));
+        // A timer in an errand counts down only in that errand: it needs the time at its index.
+        const int activity = activityIndexOf(o);
+        if (activity >= 0 && timer->LevelTimes.size() <= static_cast<std::size_t>(activity)) {
+            fault(o, "MyTimer of activity " + std::to_string(activity) + " has no time for it (LevelTimes has " +
+                         std::to_string(timer->LevelTimes.size()) + ")");
+        } else if (activity < 0 && timer->LevelTimes.size() < static_cast<std::size_t>(GameManager::kActivityCount)) {
+            fault(o, "MyTimer needs one time per activity (" + std::to_string(GameManager::kActivityCount) +
+                         "), it has " + std::to_string(timer->LevelTimes.size()));
         }
         if (!timer->timerText) {
             fault(o, "MyTimer has no timerText");
@@ -397,8 +423,9 @@ void checkRoute(const SceneObject& o, const Faults& fault) {
 
 // The timeline manager's cutscenes, one per Cutscene value and in its order.
 void checkCutscenes(const SceneObject& o, const Faults& fault) {
+    // A list in the scene replaces the table's: it must be the table.
     auto* tm = o.getComponent<TimelineManager>();
-    if (!tm) {
+    if (!tm || tm->Custscens.empty()) {
         return;
     }
     const EnumInfo* cutscenes = TypeRegistry::global().findEnum(typeid(Cutscene));
@@ -434,6 +461,11 @@ void checkMarket(const SceneObject& o, const Faults& fault) {
 
 // The gameplay scene's services, and one completable activity per errand.
 void checkActivities(const SceneObject& o, const Survey& survey, const Faults& fault) {
+    if (auto* levels = o.getComponent<LevelSelection>();
+        levels && levels->levelarray.size() != static_cast<std::size_t>(GameManager::kActivityCount)) {
+        fault(o, "the level selection has " + std::to_string(levels->levelarray.size()) +
+                     " level buttons; one per errand (" + std::to_string(GameManager::kActivityCount) + ") is needed");
+    }
     auto* manager = o.getComponent<ActivityManager>();
     if (!manager) {
         return;
@@ -446,10 +478,10 @@ void checkActivities(const SceneObject& o, const Survey& survey, const Faults& f
         fault(o, "ActivityManager has no Activities container");
         return;
     }
-    if (container->childCount() != SceneCheck::kActivities) {
+    if (container->childCount() != GameManager::kActivityCount) {
         fault(*container, "the activity container has " + std::to_string(container->childCount()) +
-                              " children; the game runs activities 0 to " +
-                              std::to_string(SceneCheck::kActivities - 1));
+                              " children; the game runs activities 0 to " + std::to_string(GameManager::kLastActivity) +
+                              " (GameManager::kActivityCount in flow/GameManager.h)");
     }
     for (int i = 0; i < container->childCount(); ++i) {
         const SceneObject& activity = *container->child(i);
@@ -466,7 +498,7 @@ void checkActivities(const SceneObject& o, const Survey& survey, const Faults& f
 } // namespace
 
 std::vector<std::string> SceneCheck::checkAll() {
-    std::vector<std::string> problems;
+    std::vector<std::string> problems = checkCutsceneFiles();
     for (const auto& name : engine_.scenes().names()) {
         for (auto& p : check(name)) {
             problems.push_back(std::move(p));
@@ -487,7 +519,12 @@ std::vector<std::string> SceneCheck::check(const std::string& scene) {
         StagedScene staged = SceneLoader::build(engine_, *source);
         lookOver(scene, staged, problems);
         for (const auto& o : staged.objects) {
-            gameplay = gameplay || o->getComponent<ActivityManager>();
+            if (auto* manager = o->getComponent<ActivityManager>()) {
+                gameplay = true;
+                if (source->file && manager->Activities) {
+                    checkErrandFiles(scene, *source, staged, *manager->Activities, problems);
+                }
+            }
         }
     } catch (const std::exception& e) {
         problems.push_back(scene + ": " + e.what());
@@ -499,7 +536,12 @@ std::vector<std::string> SceneCheck::check(const std::string& scene) {
 
 void SceneCheck::lookOver(const std::string& scene, const StagedScene& staged,
                           std::vector<std::string>& problems) const {
-    const Faults fault{scene, problems};
+    Faults fault{scene, problems, {}};
+    for (const auto& part : staged.parts) {
+        for (std::size_t i = part.first; i < part.first + part.count && i < staged.objects.size(); ++i) {
+            fault.fileOf[staged.objects[i].get()] = &part.file;
+        }
+    }
     const Survey survey = surveyOf(staged);
     for (const auto& owned : staged.objects) {
         const SceneObject& o = *owned;
@@ -513,8 +555,76 @@ void SceneCheck::lookOver(const std::string& scene, const StagedScene& staged,
     }
 }
 
+void SceneCheck::checkErrandFiles(const std::string& scene, const SceneCatalog::Source& source,
+                                  const StagedScene& staged, const SceneObject& container,
+                                  std::vector<std::string>& problems) const {
+    namespace fs = std::filesystem;
+    std::set<std::string> included;
+    for (const auto& part : staged.parts) {
+        included.insert(part.file);
+    }
+    for (int i = 0; i < container.childCount(); ++i) {
+        const SceneObject* activity = container.child(i);
+        const auto part = std::find_if(staged.parts.begin(), staged.parts.end(), [&](const StagedScene::Part& p) {
+            return p.first < staged.objects.size() && staged.objects[p.first].get() == activity;
+        });
+        const std::string where = scene + ": object " + inQuotes(activity->path()) + ": ";
+        char number[16];
+        std::snprintf(number, sizeof number, "%02d", i + 1);
+        const std::string want = std::string(kErrandFolder) + "/" + number + "-";
+        if (part == staged.parts.end()) {
+            problems.push_back(where + "activity " + std::to_string(i) + " is not in an errand file of its own (" +
+                               want + "<title>.json, included by the scene)");
+        } else if (part->file.rfind(want, 0) != 0) {
+            problems.push_back(where + "activity " + std::to_string(i) + " is in " + inQuotes(part->file) +
+                               "; errand " + std::to_string(i + 1) + " of the day belongs in " + want + "<title>.json");
+        }
+    }
+    const fs::path folder = source.file->parent_path() / kErrandFolder;
+    std::error_code error;
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        if (entry.path().extension() == ".json") {
+            files.push_back(std::string(kErrandFolder) + "/" + entry.path().filename().generic_string());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+        if (!included.count(file)) {
+            problems.push_back(scene + ": " + file + " is in the errand folder, but the scene does not include it");
+        }
+    }
+}
+
+std::vector<std::string> SceneCheck::checkCutsceneFiles() const {
+    namespace fs = std::filesystem;
+    std::vector<std::string> problems;
+    const fs::path folder = engine_.assets().root() / "cutscenes";
+    std::set<std::string> named;
+    for (std::string_view name : kCutsceneNames) {
+        named.emplace(name);
+        if (!fs::exists(folder / (std::string(name) + ".json"))) {
+            problems.push_back("cutscenes: " + inQuotes(name) + " of the table in activities/Cutscene.h has no file " +
+                               (folder / (std::string(name) + ".json")).string());
+        }
+    }
+    std::error_code error;
+    std::vector<std::string> strays;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        if (entry.path().extension() == ".json" && !named.count(entry.path().stem().string())) {
+            strays.push_back(entry.path().filename().string());
+        }
+    }
+    std::sort(strays.begin(), strays.end());
+    for (const auto& file : strays) {
+        problems.push_back("cutscenes: " + (folder / file).string() +
+                           " is not in the table in activities/Cutscene.h (ERRANDS_CUTSCENES)");
+    }
+    return problems;
+}
+
 void SceneCheck::start(const std::string& scene, bool gameplay, std::vector<std::string>& problems) {
-    const int runs = gameplay ? kActivities : 1;
+    const int runs = gameplay ? GameManager::kActivityCount : 1;
     constexpr float kFrame = 1.0f / 30.0f;
     for (int k = 0; k < runs; ++k) {
         if (gameplay) {

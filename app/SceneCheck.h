@@ -1,11 +1,14 @@
 #pragma once
 
+#include "platform/core/SceneCatalog.h"
+
 #include <string>
 #include <vector>
 
 namespace errands {
 
 class Engine;
+class SceneObject;
 struct StagedScene;
 
 // Finds what would go wrong with the build's scenes before anyone plays them: each scene of the engine's catalog
@@ -23,11 +26,17 @@ public:
     std::vector<std::string> checkAll();
     std::vector<std::string> check(const std::string& scene);
 
-    static constexpr int kActivities = 10;
     static constexpr float kStartSeconds = 1;
+    // Where the gameplay scene's errand files are, beside the scene file.
+    static constexpr const char* kErrandFolder = "errands";
 
 private:
     void lookOver(const std::string& scene, const StagedScene& staged, std::vector<std::string>& problems) const;
+    // Each errand in a file of its own, numbered by its place in the day, and every file of the folder included.
+    void checkErrandFiles(const std::string& scene, const SceneCatalog::Source& source, const StagedScene& staged,
+                          const SceneObject& container, std::vector<std::string>& problems) const;
+    // A file in assets/cutscenes for every cutscene of the table, and no other.
+    std::vector<std::string> checkCutsceneFiles() const;
     void start(const std::string& scene, bool gameplay, std::vector<std::string>& problems);
 
     Engine& engine_;

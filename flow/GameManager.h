@@ -58,7 +58,9 @@ public:
     void Init();
 
     static constexpr float kPausedTimeScale = 0.0001f;
-    static constexpr int kLastActivity = 9;
+    // How many errands the day has: the one place that says so (the scene check holds the data to it).
+    static constexpr int kActivityCount = 10;
+    static constexpr int kLastActivity = kActivityCount - 1;
 
     static void describe(TypeBuilder<GameManager>& t);
 

@@ -7,6 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+#include <string>
+
 namespace errands::testing {
 namespace {
 
@@ -94,6 +97,32 @@ TEST_F(TimelineTest, theModesSwitchTheirObjectsAndFadesAndComeBackExactly) {
     EXPECT_EQ(mode(), (Mode{false, true, true, true, false, 0, 0, 0}));
     director().isTimeLine(false);
     EXPECT_EQ(mode(), gameplay);
+}
+
+// Without a list in the scene, the director plays the game's cutscenes: the table's, read from the build's assets in
+// value order; one that cannot be found is an error naming it.
+TEST_F(TimelineTest, withoutAListTheDirectorHoldsEveryCutsceneOfTheTableInValueOrder) {
+    auto scene = directorScene(0);
+    scene["objects"][0]["components"][1].erase("Custscens");
+    addScene("S", scene.dump());
+    const auto root = engine.assets().root();
+    engine.assets().setRoot(std::filesystem::temp_directory_path() / "errands-no-cutscenes-here");
+    loadNow("S");
+    ASSERT_EQ(errors().size(), kCutsceneNames.size());
+    EXPECT_NE(errors()[0].find("cutscene \"CityOverViewTimeLine\": no cutscene \"CityOverViewTimeLine\""),
+              std::string::npos)
+        << errors()[0];
+
+    log.clear();
+    engine.assets().setRoot(root);
+    loadNow("S");
+    ASSERT_TRUE(errors().empty()) << errors()[0];
+    ASSERT_EQ(director().Custscens.size(), kCutsceneNames.size());
+    for (std::size_t v = 0; v < kCutsceneNames.size(); ++v) {
+        EXPECT_TRUE(director().Custscens[v]) << kCutsceneNames[v];
+        EXPECT_EQ(director().Custscens[v].name(), kCutsceneNames[v]);
+    }
+    EXPECT_EQ(director().Custscens[static_cast<std::size_t>(Cutscene::PizaShopTimeLine)].name(), "PizaShopTimeLine");
 }
 
 TEST_F(TimelineTest, aValueBeyondTheListPlaysTheLastAndNothingPlaysForANegativeIndexOrAnEmptyList) {

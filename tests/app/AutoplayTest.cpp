@@ -2,8 +2,9 @@
 #include "app/Autoplay.h"
 #include "support/EngineFixture.h"
 
-#include "game/GameTypes.h"
+#include "flow/GameManager.h"
 #include "flow/PlayerPrefsManager.h"
+#include "game/GameTypes.h"
 #include "platform/core/JsonInput.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -69,24 +70,30 @@ TEST_P(EachActivity, isCompletedThroughTheControlsFromAFreshStoreSetToIt) {
     ASSERT_EQ(play(plan), 0) << failure;
     EXPECT_EQ(outcomes(), std::vector<std::string>{std::to_string(k) + ":completed"}) << transcript();
     // The completion panel's unlock, then its next: the following errand, or the level selection after the last.
-    EXPECT_EQ(PlayerPrefsManager::UnlockedActivityPref(), std::min(k + 1, 9));
-    EXPECT_EQ(PlayerPrefsManager::ActivityPref(), std::min(k + 1, 9));
-    EXPECT_EQ(engine.activeScene(), k == 9 ? "Level Selection" : "Game Play");
+    EXPECT_EQ(PlayerPrefsManager::UnlockedActivityPref(), std::min(k + 1, GameManager::kLastActivity));
+    EXPECT_EQ(PlayerPrefsManager::ActivityPref(), std::min(k + 1, GameManager::kLastActivity));
+    EXPECT_EQ(engine.activeScene(), k == GameManager::kLastActivity ? "Level Selection" : "Game Play");
     EXPECT_TRUE(errors().empty()) << errors().front();
 }
 
-INSTANTIATE_TEST_SUITE_P(Activities, EachActivity, ::testing::Range(0, 10));
+INSTANTIATE_TEST_SUITE_P(Activities, EachActivity, ::testing::Range(0, GameManager::kActivityCount));
+
+// The script has the steps of every errand the game has, in its order.
+TEST_F(AutoplayTest, theScriptHasStepsForEachErrandOfTheGame) {
+    ASSERT_EQ(script["errands"].size(), static_cast<std::size_t>(GameManager::kActivityCount))
+        << "assets/autoplay.json: one entry of \"errands\" per errand (GameManager::kActivityCount)";
+}
 
 TEST_F(AutoplayTest, aFullRunFromAFreshStorePlaysAllTenAndEndsInTheLevelSelection) {
     ASSERT_EQ(play({}), 0) << failure;
     std::vector<std::string> all;
-    for (int k = 0; k < 10; ++k) {
+    for (int k = 0; k < GameManager::kActivityCount; ++k) {
         all.push_back(std::to_string(k) + ":completed");
     }
     EXPECT_EQ(outcomes(), all) << transcript();
-    EXPECT_EQ(lines.back(), "level selection: reached after activity 9");
-    EXPECT_EQ(engine.prefs().getInt("Activity"), 9);
-    EXPECT_EQ(engine.prefs().getInt("UnlockedLevel"), 9);
+    EXPECT_EQ(lines.back(), "level selection: reached after activity " + std::to_string(GameManager::kLastActivity));
+    EXPECT_EQ(engine.prefs().getInt("Activity"), GameManager::kLastActivity);
+    EXPECT_EQ(engine.prefs().getInt("UnlockedLevel"), GameManager::kLastActivity);
     EXPECT_EQ(engine.activeScene(), "Level Selection");
     EXPECT_TRUE(errors().empty()) << errors().front();
 }

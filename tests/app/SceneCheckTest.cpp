@@ -165,6 +165,48 @@ TEST_F(SceneCheckTest, aRouteShowsOnlyItsCurrentWaypointAndTheCutscenesFollowThe
         1u);
 }
 
+// A gameplay scene from a file, its activities in errand files beside it: each must be in a file of its own,
+// numbered by its place in the day, every file of the folder included, and a fault in one names its file.
+TEST_F(SceneCheckTest, eachErrandIsInItsOwnNumberedFileAndFaultsInOneNameIt) {
+    const auto dir = std::filesystem::temp_directory_path() / ("errands-check-parts-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "errands");
+    auto scene = gameplayScene();
+    auto& activities = scene["objects"][5]["children"];
+    activities[3]["children"].push_back(
+        {{"name", "Dead Button"}, {"components", {{{"type", "Button"}, {"rect", {0, 0, 1, 1}}}}}});
+    const std::vector<std::string> files = {"01-a", "05-b", "", "04-d", "05-e", "06-f", "07-g", "08-h", "09-i", "10-j"};
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (files[i].empty()) {
+            continue; // stays in the scene file
+        }
+        std::ofstream(dir / "errands" / (files[i] + ".json")) << activities[i].dump();
+        activities[i] = {{"include", "errands/" + files[i] + ".json"}};
+    }
+    std::ofstream(dir / "errands" / "11-extra.json") << R"({"name": "Extra"})";
+    std::ofstream(dir / "Checked.json") << scene.dump();
+    engine.scenes().addFile("Checked", dir / "Checked.json");
+    const auto problems = SceneCheck(engine).check("Checked");
+    EXPECT_EQ(count(problems, "is not in an errand file of its own"), 1u) << joined(problems);
+    EXPECT_EQ(count(problems, R"(Checked: object "Activities/A2": activity 2 is not in an errand file of its own)"),
+              1u);
+    EXPECT_EQ(count(problems, "belongs in"), 1u) << joined(problems);
+    EXPECT_EQ(
+        count(
+            problems,
+            R"(object "Activities/A1": activity 1 is in "errands/05-b.json"; errand 2 of the day belongs in errands/02-)"),
+        1u);
+    EXPECT_EQ(
+        count(problems, "Checked: errands/11-extra.json is in the errand folder, but the scene does not include it"),
+        1u)
+        << joined(problems);
+    EXPECT_EQ(
+        count(problems,
+              R"(Checked: errands/04-d.json: object "Activities/A3/Dead Button": the button's click calls nothing)"),
+        1u)
+        << joined(problems);
+    std::filesystem::remove_all(dir);
+}
+
 } // namespace
 } // namespace errands::testing
 
@@ -188,6 +230,8 @@ TEST(SceneCheckBuildTest, tooDeepScenesAndASelfContainingPrefabAreReportedNotCra
     std::ofstream(root / "scenes" / "Brackets.json") << R"({"objects": [], "name": )" << std::string(1 << 20, '[');
     std::ofstream(root / "scenes" / "Loop.json") << R"({"objects": [{"prefab": "Loop"}]})";
     std::ofstream(root / "prefabs" / "Loop.json") << R"({"name": "Loop", "children": [{"prefab": "Loop"}]})";
+    std::filesystem::create_directories(root / "cutscenes");
+    std::ofstream(root / "cutscenes" / "Stray.json") << "{}";
     {
         EngineConfig config;
         config.assetRoot = root;
@@ -203,6 +247,12 @@ TEST(SceneCheckBuildTest, tooDeepScenesAndASelfContainingPrefabAreReportedNotCra
         EXPECT_TRUE(reported("objects nested more than 256 levels deep")) << all;
         EXPECT_TRUE(reported("Brackets.json: nested deeper than 1,024 levels")) << all;
         EXPECT_TRUE(reported("prefab \"Loop\" contains itself (Loop > Loop)")) << all;
+        // The build's cutscene folder holds one stray file and none of the table's.
+        EXPECT_TRUE(reported("cutscenes: " + (root / "cutscenes" / "Stray.json").string() +
+                             " is not in the table in activities/Cutscene.h"))
+            << all;
+        EXPECT_TRUE(reported("cutscenes: \"CityOverViewTimeLine\" of the table in activities/Cutscene.h has no file"))
+            << all;
     }
     std::filesystem::remove_all(root);
     Log::setEchoToStderr(true);

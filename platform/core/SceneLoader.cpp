@@ -351,6 +351,32 @@ public:
             includePart(entry, parent, parentPath, index, depth, std::move(chain), where);
             return;
         }
+        const Described d = describeEntry(entry, where, chain);
+        const std::string name = d.name->get<std::string>();
+        const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+        checkKeys(d, path);
+
+        const int self = static_cast<int>(plan_->objects.size());
+        ScenePlan::Object o;
+        o.name = name;
+        o.path = path;
+        o.parent = parent;
+        o.label = labelIndex_;
+        readPose(d, o);
+        planComponents(d, o);
+        plan_->objects.push_back(std::move(o));
+        if (d.children.present) {
+            if (d.children.notArray) {
+                fail(path, "\"children\" must be an array");
+            }
+            for (std::size_t i = 0; i < d.children.items.size(); ++i) {
+                planObject(*d.children.items[i], self, path, i, depth + 1, chain);
+            }
+        }
+    }
+
+    // The entry as written, or merged with its prefab; it must have a name.
+    Described describeEntry(const Json& entry, const std::string& where, std::vector<std::string>& chain) {
         Described d;
         if (entry.is_object() && entry.contains("prefab")) {
             d = expandPrefab(entry, where, chain);
@@ -362,8 +388,10 @@ public:
         if (!d.name || !d.name->is_string()) {
             fail(where, "every object needs a \"name\" string");
         }
-        const std::string name = d.name->get<std::string>();
-        const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+        return d;
+    }
+
+    void checkKeys(const Described& d, const std::string& path) {
         static const std::set<std::string> keys = {"name",     "tag",   "active",     "position",
                                                    "rotation", "scale", "components", "children"};
         for (auto it = d.keys->begin(); it != d.keys->end(); ++it) {
@@ -371,15 +399,12 @@ public:
                 fail(path, "unknown key " + inQuotes(it.key()));
             }
         }
+    }
 
-        const int self = static_cast<int>(plan_->objects.size());
-        ScenePlan::Object o;
-        o.name = name;
-        o.path = path;
-        o.parent = parent;
-        o.label = labelIndex_;
+    // The object's tag, active flag and local pose, read now so that each load only copies them.
+    void readPose(const Described& d, ScenePlan::Object& o) {
         LoadContext ctx(&engine_, label_, nullptr);
-        ctx.setObjectPath(path);
+        ctx.setObjectPath(o.path);
         if (d.tag) {
             ctx.setField("tag");
             FieldCodec<std::string>::read(*d.tag, o.tag.emplace(), ctx);
@@ -400,41 +425,36 @@ public:
             ctx.setField("scale");
             FieldCodec<Vec3>::read(*d.scale, o.scale.emplace(), ctx);
         }
+    }
 
-        if (d.components.present) {
-            if (d.components.notArray) {
-                fail(path, "\"components\" must be an array");
-            }
-            for (const Json* cj : d.components.items) {
-                if (!cj->is_object() || !cj->contains("type") || !(*cj)["type"].is_string()) {
-                    fail(path, "every component needs a \"type\" string");
-                }
-                const std::string typeName = (*cj)["type"].get<std::string>();
-                const TypeInfo* type = TypeRegistry::global().find(typeName);
-                if (!type) {
-                    fail(path, "unknown component type " + inQuotes(typeName));
-                }
-                ScenePlan::Part& part = o.components.emplace_back();
-                part.type = type;
-                for (auto it = cj->begin(); it != cj->end(); ++it) {
-                    if (it.key() == "type") {
-                        continue;
-                    }
-                    ScenePlan::Field& f = part.fields.emplace_back();
-                    f.key = it.key();
-                    f.enabled = it.key() == "enabled";
-                    f.field = f.enabled ? nullptr : type->field(it.key());
-                    f.value = &*it;
-                }
-            }
+    // Each component's type and its fields looked up; the values are read when a load builds the object.
+    void planComponents(const Described& d, ScenePlan::Object& o) {
+        if (!d.components.present) {
+            return;
         }
-        plan_->objects.push_back(std::move(o));
-        if (d.children.present) {
-            if (d.children.notArray) {
-                fail(path, "\"children\" must be an array");
+        if (d.components.notArray) {
+            fail(o.path, "\"components\" must be an array");
+        }
+        for (const Json* cj : d.components.items) {
+            if (!cj->is_object() || !cj->contains("type") || !(*cj)["type"].is_string()) {
+                fail(o.path, "every component needs a \"type\" string");
             }
-            for (std::size_t i = 0; i < d.children.items.size(); ++i) {
-                planObject(*d.children.items[i], self, path, i, depth + 1, chain);
+            const std::string typeName = (*cj)["type"].get<std::string>();
+            const TypeInfo* type = TypeRegistry::global().find(typeName);
+            if (!type) {
+                fail(o.path, "unknown component type " + inQuotes(typeName));
+            }
+            ScenePlan::Part& part = o.components.emplace_back();
+            part.type = type;
+            for (auto it = cj->begin(); it != cj->end(); ++it) {
+                if (it.key() == "type") {
+                    continue;
+                }
+                ScenePlan::Field& f = part.fields.emplace_back();
+                f.key = it.key();
+                f.enabled = it.key() == "enabled";
+                f.field = f.enabled ? nullptr : type->field(it.key());
+                f.value = &*it;
             }
         }
     }

@@ -5,9 +5,9 @@
 #include "activities/PetrolPampCarTriger.h"
 #include "activities/TriggerEvent.h"
 #include "flow/GameManager.h"
-#include "game/GameTypes.h"
 #include "flow/MyTimer.h"
 #include "flow/PlayerPrefsManager.h"
+#include "game/GameTypes.h"
 #include "platform/animation/CutscenePlayer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
@@ -259,6 +259,27 @@ TEST_F(GamePlaySceneTest, aMinuteAtTheAtmWritesAHandfulOfLogLines) {
         text += line + "\n";
     }
     EXPECT_LT(lines, 40u) << text.substr(0, 2000);
+}
+
+// In the real shop Buy waits for a ball: pressed first, it types the step's line again and asks nothing.
+TEST_F(GamePlaySceneTest, theBallShopsBuyWaitsForABallAndSaysSoAgain) {
+    startPlaying(5);
+    const std::string errand = "Activities/5 A Ball For My Son";
+    object(errand + "/Steps/Sports").setActive(false);
+    object(errand + "/Steps/Choose").setActive(true);
+    object(errand + "/Boy").setActive(true); // as walking into the shop does
+    object(errand + "/Ball Panel").setActive(true);
+    frames(1);
+    auto& buy = component<Button>(errand + "/Ball Panel/Buy");
+    EXPECT_FALSE(buy.takesClicks());
+    EXPECT_FALSE(buy.click());
+    frames(1);
+    EXPECT_FALSE(shown(errand + "/Ball Confirm"));
+    EXPECT_TRUE(shown(errand + "/Steps/Choose"));
+    click(errand + "/Ball Panel/Rugby Ball");
+    click(errand + "/Ball Panel/Buy");
+    EXPECT_TRUE(shown(errand + "/Ball Confirm"));
+    EXPECT_TRUE(errors().empty()) << errors().front();
 }
 
 TEST_F(GamePlaySceneTest, theKeysMarkerIsInViewWhereTheErrandStarts) {

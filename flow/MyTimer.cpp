@@ -36,14 +36,14 @@ void MyTimer::onEnable() {
     waited_ = 0;
 }
 
-bool MyTimer::screenHeld() const {
+MyTimer::Hold MyTimer::heldBy() const {
     // A cutscene holding its last frame still holds the view while its camera is on.
     for (const CutscenePlayer* player : LiveComponents<CutscenePlayer>::of(engine())) {
         if (player->camera && player->isPlaying() && (!player->isHolding() || player->camera->activeInHierarchy())) {
-            return true;
+            return Hold::Cutscene;
         }
     }
-    return engine().screenCovered() || ModalPanel::top(engine());
+    return engine().screenCovered() || ModalPanel::top(engine()) ? Hold::Screen : Hold::Nothing;
 }
 
 bool MyTimer::playerMoves() const {
@@ -81,11 +81,14 @@ bool MyTimer::running() {
     // While a cutscene, an ad or a panel (the skip question, the pause) holds the screen, the player cannot act:
     // the errand's clock waits with her. After a cutscene it waits on until she sets off: the line that follows
     // is part of the scene to a player.
-    if (screenHeld()) {
-        if (CutscenePlayer::anyShowing(engine())) {
-            waited_ = 0;
-        }
+    switch (heldBy()) {
+    case Hold::Cutscene:
+        waited_ = 0;
         return false;
+    case Hold::Screen:
+        return false;
+    case Hold::Nothing:
+        break;
     }
     if (waited_ >= 0) {
         waited_ += engine().time().deltaTime();

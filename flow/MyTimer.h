@@ -42,8 +42,9 @@ private:
     void checkTime();
     // Whether the clock runs this frame.
     bool running();
-    // A cutscene shows, an ad covers the screen or a panel waits for an answer.
-    bool screenHeld() const;
+    // What holds the screen this frame: a cutscene, or an ad or a panel waiting for an answer.
+    enum class Hold { Nothing, Cutscene, Screen };
+    Hold heldBy() const;
     // The player steers her (or the car) this frame.
     bool playerMoves() const;
 

@@ -23,6 +23,7 @@
 #include "platform/core/SceneLoader.h"
 #include "platform/graphics/ParticleEffect.h"
 #include "platform/graphics/Renderers.h"
+#include "platform/navigation/Navigation.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/VehicleInput.h"
@@ -460,6 +461,18 @@ void checkMarket(const SceneObject& o, const Faults& fault) {
 }
 
 // The gameplay scene's services, and one completable activity per errand.
+// The walking ways: links between waypoints that exist, and none through a wall any part of the game may have up.
+void checkNavigation(const SceneObject& o, const std::vector<SceneObject*>& roots, const Faults& fault) {
+    if (const auto* nav = o.getComponent<Navigation>()) {
+        for (const auto& f : nav->faults()) {
+            fault(o, f);
+        }
+        for (const auto& f : nav->linksThroughWalls(roots, true)) {
+            fault(o, f);
+        }
+    }
+}
+
 void checkActivities(const SceneObject& o, const Survey& survey, const Faults& fault) {
     if (auto* levels = o.getComponent<LevelSelection>();
         levels && levels->levelarray.size() != static_cast<std::size_t>(GameManager::kActivityCount)) {
@@ -552,6 +565,7 @@ void SceneCheck::lookOver(const std::string& scene, const StagedScene& staged,
         checkCutscenes(o, fault);
         checkMarket(o, fault);
         checkActivities(o, survey, fault);
+        checkNavigation(o, staged.roots, fault);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/graphics/ParticleEffect.h"
 #include "platform/graphics/Renderers.h"
 #include "platform/model/ModelRenderer.h"
+#include "platform/navigation/Navigation.h"
 #include "platform/physics/FollowCamera.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/UiElements.h"
@@ -26,6 +27,7 @@ void registerPlatformTypes(TypeRegistry& registry) {
     registerRendererTypes(registry);
     registerPhysicsTypes(registry);
     registerModelTypes(registry);
+    registerNavigationTypes(registry);
 }
 
 } // namespace errands

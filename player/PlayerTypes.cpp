@@ -1,4 +1,5 @@
 #include "player/PlayerTypes.h"
+#include "player/Follower.h"
 
 #include "player/AnimatedSprites.h"
 #include "player/BallMsgPnalEvents.h"
@@ -7,8 +8,8 @@
 #include "player/CarTrigger.h"
 #include "player/CharacterSelection.h"
 #include "player/FallRescue.h"
-#include "player/ParticleDestroyer.h"
 #include "player/Footsteps.h"
+#include "player/ParticleDestroyer.h"
 #include "player/RollingSound.h"
 #include "player/Rotator.h"
 #include "player/ThirdPersonCharacter.h"
@@ -23,6 +24,7 @@ void registerPlayerTypes(TypeRegistry& registry) {
     registry.add<openclosesecuritybox>("openclosesecuritybox");
     registry.add<openclosesejail>("openclosesejail");
     registry.add<opencloseslide>("opencloseslide");
+    registry.add<Follower>("Follower");
     registry.add<AnimatedSprites>("AnimatedSprites");
     registry.add<Trails>("Trails");
     registry.add<Footsteps>("Footsteps");

@@ -120,10 +120,13 @@ std::vector<std::string> Navigation::linksThroughWalls(const std::vector<SceneOb
 }
 
 const std::vector<WallBox>& Navigation::liveWalls() const {
-    const std::uint64_t frame = engine().time().frameCount();
-    if (wallsFrame_ != frame || frame == 0) {
+    // Gathered again twice a second at most: walls come and go with whole errands, and walking the scene for
+    // them every frame would cost more than all the walkers' steps.
+    const double now = engine().time().time();
+    if (!wallsKnown_ || now - wallsAt_ >= kWallsSeconds || now < wallsAt_) {
         walls_ = wallsOf(engine().roots(), false);
-        wallsFrame_ = frame;
+        wallsAt_ = now;
+        wallsKnown_ = true;
     }
     return walls_;
 }

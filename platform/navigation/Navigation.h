@@ -32,7 +32,7 @@ public:
     // shortest chain of links, and out at the nearest one in clear sight of `to` (a waypoint passed by when the
     // next is in sight already is left out). When no chain joins them, `to` alone.
     std::vector<Vec3> path(Vec3 from, Vec3 to) const;
-    // Whether a walker passes from a to b without entering a wall of the scene as it is now.
+    // Whether a walker passes from a to b without entering a wall of the scene (as it was up to half a second ago).
     bool clear(Vec3 a, Vec3 b) const;
 
     // The graph of the children as they stand now. Names in `links` that are no child are reported by
@@ -65,7 +65,9 @@ private:
     const std::vector<WallBox>& liveWalls() const;
 
     mutable std::vector<WallBox> walls_;
-    mutable std::uint64_t wallsFrame_ = 0;
+    static constexpr double kWallsSeconds = 0.5;
+    mutable double wallsAt_ = 0;
+    mutable bool wallsKnown_ = false;
 };
 
 // Registers Navigation.

@@ -146,12 +146,14 @@ def bake_ao(objects, samples=16, distance=0.25):
             d.color = (v, v, v, 1.0)
 
 
-def export(relative):
-    """Writes assets/models/<relative> (a .glb) with modifiers applied, vertex colours, clips and skins."""
+def export(relative, animations=True, plain=False):
+    """Writes assets/models/<relative> (a .glb) with modifiers applied, vertex colours, clips (unless told not to:
+    bodies that play the clips of another file) and skins. A plain model (flat colours, no baked shade, no texture)
+    leaves out vertex colours and UVs, which it would only carry as constants."""
     path = os.path.join(MODELS, relative)
     os.makedirs(os.path.dirname(path), exist_ok=True)
-    bpy.ops.export_scene.gltf(filepath=path, export_format="GLB", export_apply=True, export_colors=True,
-                              export_animations=True, export_yup=True, export_texcoords=True, export_normals=True,
+    bpy.ops.export_scene.gltf(filepath=path, export_format="GLB", export_apply=True, export_colors=not plain,
+                              export_animations=animations, export_yup=True, export_texcoords=not plain, export_normals=True,
                               export_skins=True, export_force_sampling=False)
     print("wrote", os.path.relpath(path, ROOT))
 

@@ -54,7 +54,16 @@ Asset<AnimationClip> readClip(const AssetReader& r) {
         }
         return clip;
     }
-    // A controller read from assets/animators/<name>.json finds its clips in assets/clips.
+    // A controller read from assets/animators/<name>.json finds its clips in assets/clips, and the clips of a
+    // model ("people/Clips.glb#Walk") in the model, read through a library of its own over the same assets.
+    if (name.find('#') != std::string::npos) {
+        AssetLibrary assets(std::filesystem::path(ctx.file()).parent_path().parent_path());
+        Asset<AnimationClip> clip = assets.find<AnimationClip>(name, &error);
+        if (!clip) {
+            r.fail(error);
+        }
+        return clip;
+    }
     const std::filesystem::path file = std::filesystem::path(ctx.file()).parent_path().parent_path() /
                                        AssetLoader<AnimationClip>::folder /
                                        (name + AssetLoader<AnimationClip>::extension);

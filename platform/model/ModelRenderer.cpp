@@ -7,6 +7,8 @@
 #include "platform/graphics/Renderers.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <map>
 #include <mutex>
 
@@ -105,9 +107,59 @@ void growBox(Vec3& lo, Vec3& hi, const Matrix4& m, Vec3 a, Vec3 b) {
     }
 }
 
+// The part of a figure a material is named for ("Outfit" or "outfit"), or none.
+FigurePart partNamed(const std::string& name) {
+    static const std::pair<const char*, FigurePart> parts[] = {{"outfit", FigurePart::Outfit},
+                                                               {"skin", FigurePart::Skin},
+                                                               {"hair", FigurePart::Hair},
+                                                               {"legs", FigurePart::Legs},
+                                                               {"shoes", FigurePart::Shoes}};
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    for (const auto& [n, part] : parts) {
+        if (lower == n) {
+            return part;
+        }
+    }
+    return FigurePart::None;
+}
+
+float screenToLinear(float v) {
+    return std::pow(std::max(v, 0.0f), 2.2f);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- ModelRenderer
+
+Color ModelRenderer::materialColor(int material) const {
+    const Model* m = asset_.get();
+    if (!m || material < 0 || static_cast<std::size_t>(material) >= m->materials.size()) {
+        return Color{1, 1, 1, 1};
+    }
+    const Model::Material& mat = m->materials[static_cast<std::size_t>(material)];
+    const FigurePart part = partNamed(mat.name);
+    if (part == FigurePart::None) {
+        return mat.baseColor;
+    }
+    if (!figureLooked_) {
+        figureLooked_ = true;
+        for (SceneObject* o = &object(); o; o = o->parent()) {
+            if (auto* r = o->getComponent<SkinnedMeshRenderer>()) {
+                figure_ = Ref<SkinnedMeshRenderer>(r);
+                break;
+            }
+        }
+    }
+    const SkinnedMeshRenderer* figure = figure_.get();
+    const Color* c = figure ? figure->colorFor(part) : nullptr;
+    if (!c) {
+        return mat.baseColor;
+    }
+    // The figure's colours are the screen's, as the shapes' are.
+    return Color{screenToLinear(c->r), screenToLinear(c->g), screenToLinear(c->b), c->a * mat.baseColor.a};
+}
 
 void ModelRenderer::describe(TypeBuilder<ModelRenderer>& t) {
     t.field("model", &ModelRenderer::model).field("revision", &ModelRenderer::revision);

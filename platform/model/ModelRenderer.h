@@ -14,6 +14,7 @@
 namespace errands {
 
 class ModelNode;
+class SkinnedMeshRenderer;
 
 // Draws a glTF model on its object: the model's node tree hangs below the object as scene objects, one per node
 // with the node's own name and rest transform, so scene data addresses a node by path ("Stove/Door"), an
@@ -34,6 +35,12 @@ public:
     // The object made for a node (nullptr for a node out of range or not made).
     SceneObject* nodeObject(int node) const;
     const std::vector<ModelNode*>& drawnNodes() const { return drawn_; }
+    // The colour (linear, as glTF's factors) a material of the model is drawn in: its own base colour, except that
+    // a material named for a part of a figure ("Outfit", "Skin", "Hair", "Legs", "Shoes") wears the colour that the
+    // SkinnedMeshRenderer on this object, or on the nearest object above, gives that part. So one person's model
+    // dresses many people from scene data, and code that swaps the renderer's material (another outfit) recolours
+    // the model. Only skinned nodes are dressed so: static models are drawn by instances of one colour.
+    Color materialColor(int material) const;
 
     static void describe(TypeBuilder<ModelRenderer>& t);
 
@@ -49,6 +56,9 @@ private:
     std::vector<Ref<SceneObject>> nodes_;
     std::vector<ModelNode*> drawn_;
     bool failed_ = false;
+    // The figure's renderer that dresses the model, looked up on the first draw.
+    mutable Ref<SkinnedMeshRenderer> figure_;
+    mutable bool figureLooked_ = false;
 };
 
 // One node of a model below its ModelRenderer: the window draws the node's mesh here, skinned by the skin's joint

@@ -308,10 +308,12 @@ void ModelPass::use(Program& p, const FrameView& view) {
     glActiveTexture(GL_TEXTURE0);
 }
 
-void ModelPass::bindMaterial(const Program& p, const Model& model, int material, const Gpu& gpu, bool& culling) {
+void ModelPass::bindMaterial(const Program& p, const Model& model, int material, const Gpu& gpu, bool& culling,
+                             const ModelRenderer* dressed) {
     Model::Material plain;
     const Model::Material& m = material >= 0 ? model.materials[static_cast<std::size_t>(material)] : plain;
-    glUniform4f(p.baseColor, m.baseColor.r, m.baseColor.g, m.baseColor.b, m.baseColor.a);
+    const Color base = dressed ? dressed->materialColor(material) : m.baseColor;
+    glUniform4f(p.baseColor, base.r, base.g, base.b, base.a);
     const Vec3 e = linearToScreen(m.emissive);
     glUniform3f(p.emissive, e.x, e.y, e.z);
     glUniform1f(p.cutoff, m.alphaMode == Model::AlphaMode::Mask ? m.alphaCutoff : -1.0f);
@@ -402,7 +404,8 @@ void ModelPass::drawItems(const FrameView& view, FrontFace& front, bool transpar
             if (prim.blend != transparent) {
                 continue;
             }
-            bindMaterial(p, *first.model, prim.material, gpu, culling);
+            bindMaterial(p, *first.model, prim.material, gpu, culling,
+                         first.skinned ? first.skinned->owner() : nullptr);
             if (first.skinned) {
                 glBindVertexArray(prim.plainVao);
                 glDrawElements(GL_TRIANGLES, prim.count, GL_UNSIGNED_INT, nullptr);

@@ -14,6 +14,7 @@ namespace errands {
 class Engine;
 class FrontFace;
 class ModelNode;
+class ModelRenderer;
 struct FrameView;
 struct Model;
 
@@ -59,7 +60,9 @@ private:
 
     Gpu& upload(const Model& model);
     void use(Program& p, const FrameView& view);
-    void bindMaterial(const Program& p, const Model& model, int material, const Gpu& gpu, bool& culling);
+    // A skinned node's materials wear the colours its renderer dresses them in.
+    void bindMaterial(const Program& p, const Model& model, int material, const Gpu& gpu, bool& culling,
+                      const ModelRenderer* dressed);
     void drawItems(const FrameView& view, FrontFace& front, bool transparent);
 
     Program instanced_;

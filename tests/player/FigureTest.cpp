@@ -4,6 +4,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/input/Input.h"
+#include "platform/model/ModelRenderer.h"
 #include "player/PlayerTypes.h"
 #include "player/ThirdPersonCharacter.h"
 
@@ -14,7 +15,7 @@
 namespace errands::testing {
 namespace {
 
-// The mother from her prefab on a floor: her jointed figure as her animator's clips pose it.
+// The mother from her prefab on a floor: her model as her animator's clips pose it.
 class FigureTest : public EngineFixture {
 protected:
     FigureTest() { registerPlayerTypes(TypeRegistry::global()); }
@@ -50,7 +51,82 @@ protected:
         }
         throw std::runtime_error("clip " + clip + " does not move " + jointName);
     }
+    // The thigh's swing from hanging straight down, in degrees (+ forward), in her own frame.
+    float thighSwing(const std::string& side) {
+        const Vec3 leg = joint("LowerLeg." + side).position() - joint("UpperLeg." + side).position();
+        const SceneObject& mother = object("Mother");
+        return std::atan2(Vec3::dot(leg, mother.forward()), -Vec3::dot(leg, mother.up())) * 180 / 3.14159265f;
+    }
     Input& input() { return engine.ensureSystem<Input>(); }
+
+    // The bottom of each shoe as the window draws it: of the model's "Shoes" vertices on the sole (within 3 mm of
+    // the lowest), the hindmost, the foremost and the one nearest the middle, per side (right, then left), skinned by
+    // this frame's joints.
+    struct SolePoints {
+        const Model::Primitive* shoes = nullptr;
+        std::uint32_t heel[2], toe[2], middle[2]; // right, left
+    };
+    SolePoints solePoints() {
+        const ModelNode& body = *component<ModelRenderer>("Mother/Figure").drawnNodes().at(0);
+        SolePoints s;
+        for (const auto& prim : body.mesh()->primitives) {
+            if (prim.material >= 0 &&
+                body.model()->materials[static_cast<std::size_t>(prim.material)].name == "Shoes") {
+                s.shoes = &prim;
+            }
+        }
+        if (!s.shoes) {
+            throw std::runtime_error("her model has no Shoes");
+        }
+        const auto& v = s.shoes->vertices;
+        float lowest = 1e9f;
+        for (const auto& x : v) {
+            lowest = std::min(lowest, x.position[1]);
+        }
+        for (int f = 0; f < 2; ++f) {
+            float back = 1e9f, front = -1e9f, mid = 1e9f;
+            float centre = 0;
+            int n = 0;
+            for (const auto& x : v) {
+                if ((x.position[0] > 0) == (f == 0) && x.position[1] <= lowest + 0.003f) {
+                    centre += x.position[2];
+                    ++n;
+                }
+            }
+            centre /= static_cast<float>(std::max(n, 1));
+            for (std::uint32_t i = 0; i < v.size(); ++i) {
+                const float* p = v[i].position;
+                if ((p[0] > 0) != (f == 0) || p[1] > lowest + 0.003f) {
+                    continue;
+                }
+                if (p[2] < back) {
+                    back = p[2];
+                    s.heel[f] = i;
+                }
+                if (p[2] > front) {
+                    front = p[2];
+                    s.toe[f] = i;
+                }
+                if (std::fabs(p[2] - centre) < mid) {
+                    mid = std::fabs(p[2] - centre);
+                    s.middle[f] = i;
+                }
+            }
+        }
+        return s;
+    }
+    Vec3 skinned(const Model::Primitive& prim, std::uint32_t index) {
+        const ModelNode& body = *component<ModelRenderer>("Mother/Figure").drawnNodes().at(0);
+        std::vector<Matrix4> joints;
+        body.jointMatrices(joints);
+        const Model::Vertex& v = prim.vertices[index];
+        const Vec3 p{v.position[0], v.position[1], v.position[2]};
+        Vec3 out;
+        for (int k = 0; k < 4; ++k) {
+            out = out + joints.at(v.joints[k]).transformPoint(p) * v.weights[k];
+        }
+        return out;
+    }
     void holdSomething() {
         SceneObject& box = engine.createObject("Box");
         box.setParent(object("Mother").findChild("Hand"), false);
@@ -67,12 +143,16 @@ TEST_F(FigureTest, eachStateOfHerAnimatorPlaysItsClipOnHerJoints) {
         const char* joint;
     };
     const Case cases[] = {
-        {"picking up", [this] { animator().setBool("Pick", true); }, 0, "Picking", "Pick", "Spine"},
-        {"putting down", [this] { animator().setBool("Drop", true); }, 0, "Dropping", "Drop", "RightUpperLeg"},
-        {"pushing the trolley", [this] { animator().setLayerWeight(1, 1); }, 1, "Push", "Push", "LeftUpperArm"},
+        {"picking up", [this] { animator().setBool("Pick", true); }, 0, "Picking", "people/Clips.glb#Pick", "Spine"},
+        {"putting down", [this] { animator().setBool("Drop", true); }, 0, "Dropping", "people/Clips.glb#Drop",
+         "UpperLeg.R"},
+        {"pushing the trolley", [this] { animator().setLayerWeight(1, 1); }, 1, "Push", "people/Clips.glb#Push",
+         "UpperArm.L"},
         {"carrying with both hands", [this] { component<ThirdPersonCharacter>("Mother").UpperHandOn(); }, 2, "HandsUp",
-         "CarryBoth", "RightLowerArm"},
-        {"carrying in one hand", [this] { holdSomething(); }, 3, "Hold", "HoldOne", "RightLowerArm"},
+         "people/Clips.glb#CarryBoth", "LowerArm.R"},
+        {"carrying in one hand", [this] { holdSomething(); }, 3, "Hold", "people/Clips.glb#HoldOne", "LowerArm.R"},
+        {"blinking", [] {}, 4, "Blink", "people/Clips.glb#Blink", nullptr},
+        {"smiling", [this] { animator().setBool("Smile", true); }, 4, "Smile", "people/Clips.glb#Smile", "Mouth.L"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -83,11 +163,31 @@ TEST_F(FigureTest, eachStateOfHerAnimatorPlaysItsClipOnHerJoints) {
         const float inState = animator().normalizedTime(c.layer);
         ASSERT_GT(inState, 0.0f);
         // Each of these states lasts as long as its clip.
-        const Quat expected = clipRotation(c.clip, c.joint, inState - std::floor(inState));
-        EXPECT_TRUE(nearlyEqual(joint(c.joint).localRotation(), expected, 1.0f))
-            << "at " << inState << " of the state: " << joint(c.joint).localEulerAngles().x << ", "
-            << joint(c.joint).localEulerAngles().z;
+        if (c.joint) {
+            const Quat expected = clipRotation(c.clip, c.joint, inState - std::floor(inState));
+            EXPECT_TRUE(nearlyEqual(joint(c.joint).localRotation(), expected, 1.0f))
+                << "at " << inState << " of the state: " << joint(c.joint).localEulerAngles().x << ", "
+                << joint(c.joint).localEulerAngles().z;
+        }
     }
+}
+
+// Her eyes shut for a moment now and then (the face's layer squashes the joint they hang on) and open again.
+TEST_F(FigureTest, herEyesBlinkNowAndThen) {
+    float least = 1;
+    float most = 0;
+    for (int i = 0; i < 6 * 60; ++i) {
+        frames(1);
+        // How tall the eyes are drawn against their rest: the joint's scale along her up.
+        const SceneObject& eyes = joint("Eyes");
+        const Vec3 up = eyes.rotation().inverse() * object("Mother").up();
+        const Vec3 s = eyes.localScale();
+        const float open = Vec3{s.x * up.x, s.y * up.y, s.z * up.z}.length();
+        least = std::min(least, open);
+        most = std::max(most, open);
+    }
+    EXPECT_LT(least, 0.3f) << "shut";
+    EXPECT_GT(most, 0.95f) << "open";
 }
 
 TEST_F(FigureTest, walkingAndRunningSwingHerLegsInStepWithTheGround) {
@@ -97,8 +197,7 @@ TEST_F(FigureTest, walkingAndRunningSwingHerLegsInStepWithTheGround) {
         input().setAxis("Vertical", 1);
         for (int i = 0; i < frameCount; ++i) {
             frames(1);
-            float x = joint("RightUpperLeg").localEulerAngles().x;
-            x = x > 180 ? x - 360 : x;
+            const float x = thighSwing("R");
             lo = std::min(lo, x);
             hi = std::max(hi, x);
         }
@@ -129,7 +228,7 @@ TEST_F(FigureTest, herPlantedFootRestsOnTheFloorWithoutSlidingAndTheOtherClearsI
         float speed;
     };
     const Case cases[] = {{"walking", false, 2.5f}, {"running", true, 4.5f}};
-    const char* const feet[2] = {"Right", "Left"};
+    const char* const feet[2] = {"right", "left"};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pace);
         SetUp();
@@ -146,15 +245,14 @@ TEST_F(FigureTest, herPlantedFootRestsOnTheFloorWithoutSlidingAndTheOtherClearsI
             float low() const { return std::min(heel.y, toe.y); }
         };
         std::vector<Sole> soles[2];
+        const SolePoints points = solePoints();
         for (int i = 0; i < 240; ++i) {
             frames(1);
             for (int f = 0; f < 2; ++f) {
-                const std::string side = feet[f];
-                const SceneObject& shoe = object("Mother/Figure/Hips/" + side + "UpperLeg/" + side + "LowerLeg/" +
-                                                 side + "Foot/" + side + " Shoe");
                 const Vec3 up{0, floor, 0};
-                soles[f].push_back({shoe.transformPoint({0, -0.5f, -0.5f}) - up,
-                                    shoe.transformPoint({0, -0.5f, 0.5f}) - up, shoe.transformPoint({0, 0, 0}) - up});
+                soles[f].push_back({skinned(*points.shoes, points.heel[f]) - up,
+                                    skinned(*points.shoes, points.toe[f]) - up,
+                                    skinned(*points.shoes, points.middle[f]) - up});
             }
         }
         const Vec3 ahead = object("Mother").forward();
@@ -218,11 +316,17 @@ TEST_F(FigureTest, herPlantedFootRestsOnTheFloorWithoutSlidingAndTheOtherClearsI
 
 TEST_F(FigureTest, theHandFollowsHerRightHandAndCarriesWhatHangsOnIt) {
     SceneObject& hand = *object("Mother").findChild("Hand");
+    const Vec3 offset = hand.getComponent<JointAttachment>()->offset;
     auto onTheJoint = [&] {
-        const SceneObject& j = joint("RightHand");
-        return j.position() + j.rotation() * Vec3{0, -0.12f, 0.04f};
+        const SceneObject& j = joint("Hand.R");
+        return j.position() + j.rotation() * offset;
     };
     EXPECT_TRUE(nearlyEqual(hand.position(), onTheJoint(), 1e-3f));
+    // Hanging at her side, on her right, a little below the wrist; what it holds stands upright.
+    const SceneObject& mother = object("Mother");
+    EXPECT_GT(Vec3::dot(hand.position() - mother.position(), mother.right()), 0.1f);
+    EXPECT_LT(hand.position().y, joint("Hand.R").position().y - 0.08f);
+    EXPECT_GT(Vec3::dot(hand.up(), mother.up()), 0.95f);
     const float hanging = hand.position().y;
     holdSomething();
     component<ThirdPersonCharacter>("Mother").UpperHandOn();

@@ -5,6 +5,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/graphics/ParticleEffect.h"
 #include "platform/graphics/Renderers.h"
+#include "platform/model/ModelRenderer.h"
 #include "shopping/ChangeClothesAnimation.h"
 #include "shopping/ClothesManager.h"
 
@@ -70,6 +71,7 @@ json clothesShop(int feedbackCount = 3) {
               {"transitions", {{{"from", "Stand"}, {"to", "Dance"}, {"when", {{"Buy", true}}}}}}}}}}},
          {"children",
           {{{"name", "Model"},
+            {"model", "people/Girl.glb"},
             {"components",
              {{{"type", "SkinnedMeshRenderer"},
                {"mesh", "Girl"},
@@ -103,6 +105,17 @@ protected:
 
     void startClothes(int feedbackCount = 3) { startShop(clothesShop(feedbackCount)); }
     std::string worn() { return component<SkinnedMeshRenderer>("Girl/Model").sharedMaterial.get()->name; }
+    // The colour her model's dress is drawn in.
+    Color dress() {
+        const ModelRenderer& model = component<ModelRenderer>("Girl/Model");
+        const auto& materials = model.asset()->materials;
+        for (std::size_t i = 0; i < materials.size(); ++i) {
+            if (materials[i].name == "Outfit") {
+                return model.materialColor(static_cast<int>(i));
+            }
+        }
+        throw std::runtime_error("her model has no Outfit");
+    }
     Animator& changer() { return component<Animator>("Changer"); }
     std::vector<SceneObject*> bursts() {
         std::vector<SceneObject*> out;
@@ -165,9 +178,11 @@ TEST_F(ClothesManagerTest, aClothSwapsAtTheAnimationsChangePointWithABurstAndAFe
     seconds(0.3f);
     EXPECT_EQ(changer().currentState(), "Change");
     EXPECT_EQ(worn(), "Arrival") << "not before the change point";
+    EXPECT_EQ(dress(), (Color{1, 1, 1, 1}));
     EXPECT_TRUE(feedbackPlaying().empty());
     seconds(0.3f);
     EXPECT_EQ(worn(), "Blue");
+    EXPECT_EQ(dress(), (Color{0, 0, 1, 1})) << "her model wears it";
     EXPECT_EQ(feedbackPlaying().size(), 1u);
     seconds(0.5f);
     EXPECT_FALSE(changer().getBool("ChangeClothes")) << "the clip's end switches it off";

@@ -75,7 +75,7 @@ TEST(ModelBudgets, EveryModelInTheAssetsLoadsAndKeepsToItsKindsBudget) {
         auto model = Model::load(assets, name, error);
         ASSERT_TRUE(model) << error;
         EXPECT_LE(model->triangleCount(), b->second.triangles);
-        EXPECT_GT(model->triangleCount(), 0u);
+        EXPECT_GT(model->triangleCount() + model->clips.size(), 0u) << "draws something or holds clips";
         for (const auto& skin : model->skins) {
             EXPECT_LE(skin.joints.size(), b->second.joints);
         }
@@ -104,6 +104,48 @@ TEST(ModelBudgets, TheThreeProofModelsHaveWhatTheirScenesUse) {
     EXPECT_TRUE(walker->findClip("Walk"));
     ASSERT_EQ(walker->skins.size(), 1u);
     EXPECT_EQ(walker->skins[0].joints.size(), 11u);
+}
+
+// The people are four bodies on one rig and play the clips of people/Clips.glb: each body has every joint those
+// clips move, at the same rest turn (a clip keys a joint's whole turn), and at the same rest place where a clip
+// moves the joint (the hips); each has a face whose eyes the blink squashes, and stays within a person's budget.
+TEST(ModelBudgets, EveryPersonHasTheRigTheClipsMove) {
+    const std::filesystem::path assets = Engine::defaultAssetRoot();
+    std::string error;
+    auto clips = Model::load(assets, "people/Clips.glb", error);
+    ASSERT_TRUE(clips) << error;
+    for (const char* clip : {"Idle", "Walk", "Run", "Pick", "Drop", "HoldOne", "CarryBoth", "Push", "Sit", "Drive",
+                             "Dance", "Twirl", "Wave", "Play", "Bounce", "Eat", "Blink", "Smile"}) {
+        EXPECT_TRUE(clips->findClip(clip)) << clip;
+    }
+    auto node = [](const Model& m, const std::string& name) -> const Model::Node* {
+        for (const auto& n : m.nodes) {
+            if (n.name == name) {
+                return &n;
+            }
+        }
+        return nullptr;
+    };
+    for (const char* body : {"people/Woman.glb", "people/Man.glb", "people/Girl.glb", "people/Boy.glb"}) {
+        SCOPED_TRACE(body);
+        auto m = Model::load(assets, body, error);
+        ASSERT_TRUE(m) << error;
+        ASSERT_EQ(m->skins.size(), 1u);
+        EXPECT_LE(m->skins[0].joints.size(), 24u);
+        EXPECT_LE(m->triangleCount(), 3000u);
+        for (const auto& c : clips->clips) {
+            for (const auto& track : c.clip->joints) {
+                SCOPED_TRACE(c.name + " moves " + track.joint);
+                const Model::Node* mine = node(*m, track.joint);
+                const Model::Node* rig = node(*clips, track.joint);
+                ASSERT_TRUE(mine && rig);
+                EXPECT_TRUE(nearlyEqual(mine->rotation, rig->rotation, 0.5f));
+                if (!track.position.empty()) {
+                    EXPECT_TRUE(nearlyEqual(mine->translation, rig->translation, 1e-3f));
+                }
+            }
+        }
+    }
 }
 
 } // namespace

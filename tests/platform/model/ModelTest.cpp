@@ -199,6 +199,64 @@ TEST_F(ModelTest, AModelRendererWrittenAsAComponentMakesItsTreeWhenItStarts) {
     EXPECT_EQ(component<MeshRenderer>("Bad").color, (Color{1, 0, 1, 1}));
 }
 
+// A person's model is dressed from scene data: its materials named for a figure's parts take the colours of the
+// SkinnedMeshRenderer on the model's object or above it (given as the screen's colours, drawn as linear factors),
+// and swapping the renderer's material (the clothes shop) recolours it; other materials keep their own.
+TEST_F(ModelTest, MaterialsNamedForAFiguresPartsWearTheColoursOfItsRenderer) {
+    GlbWriter w = riggedModel();
+    w.gltf["materials"].push_back(
+        {{"name", "Outfit"}, {"pbrMetallicRoughness", {{"baseColorFactor", {0.1, 0.2, 0.3, 1}}}}});
+    w.gltf["materials"].push_back(
+        {{"name", "hair"}, {"pbrMetallicRoughness", {{"baseColorFactor", {0.4, 0.3, 0.2, 1}}}}});
+    w.gltf["materials"].push_back(
+        {{"name", "Skin"}, {"pbrMetallicRoughness", {{"baseColorFactor", {0.9, 0.7, 0.6, 1}}}}});
+    w.write(dir.path() / "models/test/Rig.glb");
+    addScene("S", R"({"objects": [
+        {"name": "Plain", "model": "test/Rig.glb"},
+        {"name": "Dressed", "model": "test/Rig.glb",
+         "components": [{"type": "SkinnedMeshRenderer", "sharedMaterial": {"color": [0.5, 0.25, 1]}, "hair": [1, 0, 0]}]},
+        {"name": "Person", "components": [{"type": "SkinnedMeshRenderer", "sharedMaterial": {"color": [0, 1, 0]}}],
+         "children": [{"name": "Figure", "model": "test/Rig.glb"}]},
+        {"name": "Party Dress", "components": [{"type": "SkinnedMeshRenderer", "sharedMaterial": {"color": [1, 1, 0.5]}}]}]})");
+    loadNow("S");
+    frames(1);
+    ASSERT_TRUE(errors().empty()) << errors().front();
+    auto linear = [](float r, float g, float b) {
+        return Color{std::pow(r, 2.2f), std::pow(g, 2.2f), std::pow(b, 2.2f), 1};
+    };
+    const Color red = component<ModelRenderer>("Plain").materialColor(0);
+    struct Case {
+        const char* object;
+        int material;
+        Color expected;
+    };
+    const Case cases[] = {
+        {"Plain", 1, {0.1f, 0.2f, 0.3f, 1}},    // no renderer: the model's own
+        {"Plain", 0, red},                      // not a part
+        {"Dressed", 1, linear(0.5f, 0.25f, 1)}, // the outfit is the renderer's material
+        {"Dressed", 2, linear(1, 0, 0)},        // hair given
+        {"Dressed", 3, {0.9f, 0.7f, 0.6f, 1}},  // skin not given: the model's own
+        {"Dressed", 0, red},
+        {"Person/Figure", 1, linear(0, 1, 0)}, // dressed from above
+        {"Dressed", 7, {1, 1, 1, 1}},          // no such material
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.object) + " material " + std::to_string(c.material));
+        const Color got = component<ModelRenderer>(c.object).materialColor(c.material);
+        EXPECT_NEAR(got.r, c.expected.r, 1e-4f);
+        EXPECT_NEAR(got.g, c.expected.g, 1e-4f);
+        EXPECT_NEAR(got.b, c.expected.b, 1e-4f);
+        EXPECT_NEAR(got.a, c.expected.a, 1e-4f);
+    }
+    EXPECT_NEAR(red.r, 1.0f, 1e-4f);
+    // Another outfit put on, as the clothes shop does.
+    component<SkinnedMeshRenderer>("Dressed").sharedMaterial =
+        component<SkinnedMeshRenderer>("Party Dress").sharedMaterial;
+    const Color now = component<ModelRenderer>("Dressed").materialColor(1);
+    EXPECT_NEAR(now.b, std::pow(0.5f, 2.2f), 1e-4f);
+    EXPECT_NEAR(now.g, 1.0f, 1e-4f);
+}
+
 TEST_F(ModelTest, NodeNamesAreAddressablePathsAndColliderNodesBecomeBoxes) {
     GlbWriter w = riggedModel();
     w.gltf["nodes"][0]["name"] = "Shelf-col";

@@ -23,6 +23,7 @@
 #include "platform/core/SceneLoader.h"
 #include "platform/graphics/ParticleEffect.h"
 #include "platform/graphics/Renderers.h"
+#include "platform/model/ModelRenderer.h"
 #include "platform/navigation/Navigation.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
@@ -80,15 +81,35 @@ struct Bounds {
     Vec3 centre() const { return (min + max) * 0.5f; }
 };
 
-// What the player sees of an object: the world box round the shapes drawn by it and its children.
-void addMeshBounds(const SceneObject& o, Bounds& b) {
+// What the player sees of an object: the world box round the shapes drawn by it and its children, and round the
+// meshes of the models below it (read from `assets`: the scene is looked over before its models are bound).
+void addMeshBounds(const SceneObject& o, const std::filesystem::path& assets, Bounds& b, const Model* model = nullptr) {
     if (o.getComponent<MeshRenderer>()) {
         for (int i = 0; i < 8; ++i) {
             b.add(o.transformPoint({i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f}));
         }
     }
+    std::shared_ptr<const Model> held;
+    if (const auto* renderer = o.getComponent<ModelRenderer>()) {
+        std::string error;
+        held = Model::load(assets, renderer->model, error);
+        model = held.get();
+    }
+    if (const auto* node = o.getComponent<ModelNode>();
+        node && model && node->node >= 0 && static_cast<std::size_t>(node->node) < model->nodes.size()) {
+        const int mesh = model->nodes[static_cast<std::size_t>(node->node)].mesh;
+        if (mesh >= 0 && static_cast<std::size_t>(mesh) < model->meshes.size()) {
+            for (const auto& p : model->meshes[static_cast<std::size_t>(mesh)].primitives) {
+                for (int i = 0; i < 8; ++i) {
+                    b.add(
+                        o.transformPoint({i & 1 ? p.boundsMax.x : p.boundsMin.x, i & 2 ? p.boundsMax.y : p.boundsMin.y,
+                                          i & 4 ? p.boundsMax.z : p.boundsMin.z}));
+                }
+            }
+        }
+    }
     for (int i = 0; i < o.childCount(); ++i) {
-        addMeshBounds(*o.child(i), b);
+        addMeshBounds(*o.child(i), assets, b, model);
     }
 }
 
@@ -332,7 +353,7 @@ void checkStepZone(const SceneObject& o, const SceneObject& about, const Bounds&
 }
 
 // A place the player has to find and reach is shown by a marker.
-void checkStep(const SceneObject& o, const Faults& fault) {
+void checkStep(const SceneObject& o, const std::filesystem::path& assets, const Faults& fault) {
     const bool startsStep = std::any_of(o.components().begin(), o.components().end(),
                                         [](const auto& c) { return kStepComponents.count(c->type().name) > 0; });
     if (!startsStep || !hasTriggerVolume(o)) {
@@ -344,7 +365,7 @@ void checkStep(const SceneObject& o, const Faults& fault) {
     }
     Bounds target;
     if (marker && marker->about) {
-        addMeshBounds(*marker->about, target);
+        addMeshBounds(*marker->about, assets, target);
     }
     if (!marker) {
         fault(o, "this step's trigger volume has no marker (a child with a StepMarker) to show it");
@@ -559,7 +580,7 @@ void SceneCheck::lookOver(const std::string& scene, const StagedScene& staged,
     for (const auto& owned : staged.objects) {
         const SceneObject& o = *owned;
         checkElements(o, survey, fault);
-        checkStep(o, fault);
+        checkStep(o, engine_.assets().root(), fault);
         checkWiring(o, survey, fault);
         checkRoute(o, fault);
         checkCutscenes(o, fault);

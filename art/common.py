@@ -70,6 +70,12 @@ def material(name, colour, texture=None, emissive=None, alpha=None):
     return m
 
 
+def rgba(colour):
+    """A palette colour (a name or an sRGB triple) as an RGBA pixel of a texture. The engine multiplies a texture's
+    texels into the shaded colour as they are (screen values), so a texture holds the palette's sRGB, not linear."""
+    return np.array(tuple(PALETTE[colour] if isinstance(colour, str) else colour) + (1.0,))
+
+
 def texture(name, pixels):
     """An image from an (h, w, 4) float array in 0..1 (top row first), saved as art/textures/<name>.png."""
     h, w, _ = pixels.shape
@@ -132,18 +138,148 @@ def bake_ao(objects, samples=16, distance=0.25):
     bpy.ops.object.select_all(action="DESELECT")
     for o in objects:
         if "Shade" not in o.data.color_attributes:
-            o.data.color_attributes.new("Shade", "BYTE_COLOR", "CORNER")
+            o.data.color_attributes.new("Shade", "BYTE_COLOR", "POINT")
         o.data.color_attributes.active_color = o.data.color_attributes["Shade"]
         o.select_set(True)
     bpy.context.view_layer.objects.active = objects[0]
     bpy.ops.object.bake(type="AO", target="VERTEX_COLORS")
-    # Lift the shade so that open surfaces stay at their palette colour and creases darken to about half.
+    # Lift the shade so that open surfaces stay at their palette colour and creases darken to about half. A part
+    # marked by `paint` takes its colour here too; one marked `unshaded` keeps its colour whole.
     for o in objects:
+        tint = linear(o["paint"]) if "paint" in o else (1.0, 1.0, 1.0)
         data = o.data.color_attributes["Shade"].data
         for d in data:
             c = d.color
-            v = 0.45 + 0.55 * c[0]
-            d.color = (v, v, v, 1.0)
+            v = 1.0 if o.get("unshaded") else 0.45 + 0.55 * c[0]
+            d.color = (v * tint[0], v * tint[1], v * tint[2], 1.0)
+
+
+def painted():
+    """The one white material of parts coloured by `paint`: many small things of many colours (goods on a shelf,
+    fruit in a crate) in one draw call instead of one per colour."""
+    m = bpy.data.materials.get("Painted")
+    return m if m is not None else material("Painted", (1.0, 1.0, 1.0))
+
+
+def paint(obj, colour):
+    """Gives a part drawn with `painted()` its palette colour (a name or an sRGB triple): `bake_ao` writes it into
+    the vertex colours with the shade."""
+    obj["paint"] = list(PALETTE[colour] if isinstance(colour, str) else colour)
+    if not obj.data.materials:
+        obj.data.materials.append(painted())
+    return obj
+
+
+def unshaded(obj):
+    """Keeps a large plain part (a wall, a fridge's carcass) out of the baked shade: with a shade only at its
+    corners, the dark where it meets the floor would spread over the whole face."""
+    obj["unshaded"] = True
+    return obj
+
+
+def join(objects, name, origin=(0, 0, 0)):
+    """Joins the parts into one mesh object named `name` (one draw per material), its origin at `origin`."""
+    bpy.ops.object.select_all(action="DESELECT")
+    for o in objects:
+        o.select_set(True)
+    bpy.context.view_layer.objects.active = objects[0]
+    bpy.ops.object.join()
+    joined = objects[0]
+    joined.name = name
+    bpy.context.scene.cursor.location = origin
+    bpy.ops.object.origin_set(type="ORIGIN_CURSOR")
+    bpy.ops.object.transform_apply(location=False, rotation=True, scale=True)
+    return joined
+
+
+def wire_box(name, size, location, cuts, thickness, mat, open_top=True):
+    """A basket of wire: a box's edges, cut `cuts` times on each side, as thin struts (Blender's Wireframe
+    modifier), without its top when `open_top`."""
+    import bmesh
+
+    bpy.ops.mesh.primitive_cube_add(size=1, location=location)
+    o = bpy.context.active_object
+    o.name = name
+    o.scale = size
+    bpy.ops.object.transform_apply(location=False, rotation=False, scale=True)
+    bm = bmesh.new()
+    bm.from_mesh(o.data)
+    bmesh.ops.subdivide_edges(bm, edges=bm.edges[:], cuts=cuts, use_grid_fill=True)
+    if open_top:
+        top = [f for f in bm.faces if f.normal.z > 0.9]
+        bmesh.ops.delete(bm, geom=top, context="FACES_ONLY")
+    bm.to_mesh(o.data)
+    bm.free()
+    mod = o.modifiers.new("Wire", "WIREFRAME")
+    mod.thickness = thickness
+    mod.use_even_offset = True
+    mod.use_replace = True
+    o.data.polygons.foreach_set("use_smooth", [True] * len(o.data.polygons))
+    o.data.materials.append(mat)
+    return o
+
+
+def ico(name, radius, location, mat=None, subdivisions=1):
+    """A low round thing (an apple, an orange): an icosphere of 20 or 80 faces."""
+    bpy.ops.mesh.primitive_ico_sphere_add(subdivisions=subdivisions, radius=radius, location=location)
+    o = bpy.context.active_object
+    o.name = name
+    o.data.polygons.foreach_set("use_smooth", [True] * len(o.data.polygons))
+    if mat is not None:
+        o.data.materials.append(mat)
+    return o
+
+
+def face_uv(obj, faces, rest=(0.0, 0.0)):
+    """UVs for a box-like part: each face whose normal is one of `faces`' keys ("-y", "+z", ...) takes the whole
+    rectangle (u0, v0, u1, v1) of the texture given for it, stretched over the face as seen from outside (u along
+    the face's width, v up, or for a top or bottom face along y); every other face sits on the point `rest`, a
+    texel of plain colour."""
+    import bmesh
+
+    bm = bmesh.new()
+    bm.from_mesh(obj.data)
+    uv = bm.loops.layers.uv.verify()
+    for f in bm.faces:
+        n = f.normal
+        k = max(range(3), key=lambda i: abs(n[i]))
+        key = ("+" if n[k] > 0 else "-") + "xyz"[k]
+        if key not in faces:
+            for loop in f.loops:
+                loop[uv].uv = rest
+            continue
+        u0, v0, u1, v1 = faces[key]
+        # The face's own right and up as seen from outside.
+        if k == 2:
+            right, up = 0, 1
+            flip_u = n[k] < 0
+        else:
+            right, up = (0 if k == 1 else 1), 2
+            flip_u = (n[k] > 0) if k == 1 else (n[k] < 0)
+        xs = [v.co[right] for v in f.verts]
+        ys = [v.co[up] for v in f.verts]
+        lo_u, hi_u, lo_v, hi_v = min(xs), max(xs), min(ys), max(ys)
+        for loop in f.loops:
+            a = (loop.vert.co[right] - lo_u) / max(hi_u - lo_u, 1e-6)
+            b = (loop.vert.co[up] - lo_v) / max(hi_v - lo_v, 1e-6)
+            if flip_u:
+                a = 1 - a
+            loop[uv].uv = (u0 + (u1 - u0) * a, v0 + (v1 - v0) * b)
+    bm.to_mesh(obj.data)
+    bm.free()
+    return obj
+
+
+def world_to_model(origin, yaw):
+    """For a model placed in the scene at `origin` (x, z) turned `yaw` degrees (0 or 180) about the vertical: the
+    function taking a scene point (x, z) to the model's Blender (x, y). The engine reads Blender's x as its -x
+    and Blender's -y as its +z, so unturned a scene offset (dx, dz) is Blender (-dx, -dz), turned 180 (dx, dz)."""
+    s = 1 if yaw == 180 else -1
+
+    def f(x, z):
+        return (s * (x - origin[0]), s * (z - origin[1]))
+
+    return f
 
 
 def export(relative, animations=True, plain=False):

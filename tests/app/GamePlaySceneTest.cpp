@@ -15,6 +15,7 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/graphics/Camera.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/VehicleInput.h"
 #include "platform/ui/ModalPanel.h"
@@ -616,9 +617,12 @@ TEST_F(GamePlaySceneTest, thePushedTrolleyStaysOutOfTheMarketsFixtures) {
         Vec3 lo, hi;
     };
     std::vector<Box> fixtures;
+    // Each fixture's collider, as it stands unturned in the market.
     for (const char* name : {"Fridge", "Shelf A", "Shelf B", "Fruit Stand", "Checkout Counter"}) {
-        const SceneObject& o = object(std::string("Town/Market/") + name);
-        fixtures.push_back({name, o.position() - o.lossyScale() * 0.5f, o.position() + o.lossyScale() * 0.5f});
+        const std::string path = std::string("Town/Market/") + name;
+        const auto& box = component<BoxCollider>(path);
+        const Vec3 middle = object(path).transformPoint(box.center());
+        fixtures.push_back({name, middle - box.size() * 0.5f, middle + box.size() * 0.5f});
     }
     // How deep the basket's deepest corner is in a fixture, and which.
     auto depth = [&](std::string& in) {
@@ -665,6 +669,22 @@ TEST_F(GamePlaySceneTest, thePushedTrolleyStaysOutOfTheMarketsFixtures) {
             input.setAxis("Vertical", 0);
         }
     }
+}
+
+// Standing in front of the market's fridge slides its glass doors open (the model's clip, played by the animator
+// the fridge's trigger drives); walking off shuts them again.
+TEST_F(GamePlaySceneTest, theMarketFridgesGlassDoorsSlideOpenWhileSheStandsBeforeIt) {
+    start(4);
+    ASSERT_TRUE(runUntil([&] { return shown("Activities/4 Market Shopping/Steps/Trolley"); }, 60));
+    SceneObject& mother = object("Mother");
+    const SceneObject& doors = object("Town/Market/Fridge Front/Art/MarketFridge/Doors");
+    const Vec3 shut = doors.localPosition();
+    mother.setPosition({73.4f, 0.1f, 12});
+    frames(60);
+    EXPECT_NEAR((doors.localPosition() - shut).length(), 0.96f, 0.02f) << "slid open in front of the fridge";
+    mother.setPosition({80, 0.1f, 8});
+    frames(60);
+    EXPECT_NEAR((doors.localPosition() - shut).length(), 0, 0.01f) << "shut again once she has walked off";
 }
 
 // Walking into a street lamp or a tree from every side, she stops at its post or trunk instead of passing through.

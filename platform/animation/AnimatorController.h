@@ -30,7 +30,7 @@ namespace errands {
 //                                {"from": "any", "to": "Closed", "when": {"Reset": true}}]}]}
 // A controller with a single layer may leave out "layers" and give "default", "states" and "transitions" at the
 // top. "default" is the layer's first state unless given; layer weights default to 1 for layer 0 and 0 above.
-// A state's "clip" (an asset of assets/clips, or inline) poses the joints from the state's start, repeating at the
+// A state's "clip" (an asset of assets/clips, a model's clip as "people/Clips.glb#Walk", or inline) poses the joints from the state's start, repeating at the
 // clip's own pace and holding its end pose when the state ends (a state lasts as long as its one clip unless it
 // says otherwise); a "blend" mixes clips by a float parameter between the two motions around its value. "speed" makes
 // the state's time run with a float parameter: one pass of `duration` per `perCycle` of it (metres per walk cycle, so

@@ -1,6 +1,7 @@
 #include "activities/Activity.h"
 
 #include "flow/GameManager.h"
+#include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 
 namespace errands {
@@ -31,7 +32,7 @@ void Activity::ActivityFailed() {
 }
 
 // The loading screen stays up while the activity waits to begin, so the play screen does not flash up for those
-// frames before its opening cutscene.
+// frames before its opening cutscene, nor shows under an ad.
 Task Activity::OnActivityInitIEnumerator(float timer) {
     SceneObject* overlay = UI ? UI->loading.get() : nullptr;
     const bool covering = overlay && timer > 0 && !overlay->activeSelf();
@@ -39,11 +40,16 @@ Task Activity::OnActivityInitIEnumerator(float timer) {
         overlay->setActive(true);
     }
     co_await waitSeconds(timer);
+    // An errand never starts under a full-screen ad (one shown at the break before it): it waits behind it.
+    while (engine().screenCovered()) {
+        co_await nextFrame();
+    }
     if (covering) {
         if (SceneObject* still = UI ? UI->loading.get() : nullptr) {
             still->setActive(false);
         }
     }
+    begun_ = true;
     OnInit.invoke();
 }
 

@@ -27,6 +27,8 @@ public:
     // themselves; this path is for scenes that want an event of their own).
     void ActivityComplete(float delay);
     void ActivityFailed();
+    // Its OnInit has fired: the errand is under way.
+    bool begun() const { return begun_; }
 
     static void describe(TypeBuilder<Activity>& t);
 
@@ -37,6 +39,8 @@ protected:
 private:
     Task OnActivityInitIEnumerator(float timer);
     Task OnComlpleteIEnumerator(float delay);
+
+    bool begun_ = false;
 };
 
 } // namespace errands

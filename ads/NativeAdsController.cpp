@@ -1,6 +1,7 @@
 #include "ads/NativeAdsController.h"
 
 #include "ads/AddsCalling.h"
+#include "flow/AdRequest.h"
 #include "flow/PlayerPrefsManager.h"
 #include "platform/core/Engine.h"
 
@@ -15,7 +16,12 @@ bool hookOn(const Component& c) {
 } // namespace
 
 void NativeAdsController::onEnable() {
-    if (hookOn(*this)) {
+    if (!hookOn(*this)) {
+        return;
+    }
+    if (atBreak) {
+        AdRequest::forBreak();
+    } else {
         AddsCalling::Show_Ads();
     }
 }

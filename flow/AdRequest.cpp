@@ -30,4 +30,12 @@ void AdRequest::rewarded() {
     fireAndForget(AdRequest::showRewarded, "rewarded");
 }
 
+void AdRequest::atBreak() {
+    if (!breakRequested_) {
+        return;
+    }
+    breakRequested_ = false;
+    standard();
+}
+
 } // namespace errands

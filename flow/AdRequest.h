@@ -15,10 +15,21 @@ public:
     // follows.
     static void rewarded();
 
+    // Full-screen ads come only at a break between two errands. A panel that asks for one (the pause, completion
+    // and game-over panels' ad hook) marks it for the break; the game flow then calls atBreak as it leaves one
+    // errand for the next (or the same again), with the loading screen up: the standard ad is requested there,
+    // once, if one was marked.
+    static void forBreak() { breakRequested_ = true; }
+    static void atBreak();
+    static bool breakRequested() { return breakRequested_; }
+
     // What the two requests call. The ad layer sits above this folder, so the game's registration sets them;
     // unset, a request does nothing.
     static inline std::function<void()> showStandard;
     static inline std::function<void()> showRewarded;
+
+private:
+    static inline bool breakRequested_ = false;
 };
 
 } // namespace errands

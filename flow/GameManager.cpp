@@ -91,6 +91,7 @@ void GameManager::Skip_Yes() {
     loadScene("Game Play");
     // The skip never depends on the ad.
     AdRequest::rewarded();
+    AdRequest::atBreak();
 }
 
 void GameManager::Next() {
@@ -101,6 +102,7 @@ void GameManager::Next() {
     } else {
         PlayerPrefsManager::ActivityPref(current + 1);
         loadScene("Game Play");
+        AdRequest::atBreak();
     }
     Log::info("UnlockedActivity" + std::to_string(PlayerPrefsManager::UnlockedActivityPref()));
     Log::info("CurrentActivity" + std::to_string(PlayerPrefsManager::ActivityPref()));
@@ -108,6 +110,7 @@ void GameManager::Next() {
 
 void GameManager::Restart() {
     loadScene("Game Play");
+    AdRequest::atBreak();
 }
 
 void GameManager::Home() {

@@ -2,6 +2,7 @@
 
 #include "platform/adnetworks/FullScreenAdCap.h"
 #include "platform/core/JsonInput.h"
+#include "platform/input/Input.h"
 
 #include <algorithm>
 #include <atomic>
@@ -109,8 +110,10 @@ bool AdNetworkBase::fullScreenAllowed(const std::string& what) {
     return true;
 }
 
-void AdNetworkBase::noteFullScreenShown() {
-    engine_.ensureSystem<FullScreenAdCap>().noteShown();
+void AdNetworkBase::noteFullScreenShown(ShownAd& ad) {
+    FullScreenAdCap& cap = engine_.ensureSystem<FullScreenAdCap>();
+    cap.noteShown();
+    ad.closableAfter = std::min(cap.closableAfterSeconds(), ad.seconds);
 }
 
 double AdNetworkBase::now() const {
@@ -166,6 +169,14 @@ void AdNetworkBase::beforeUpdate() {
               [](const Event& a, const Event& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
     for (auto& e : due) {
         deliver("event", e.fn);
+    }
+    // Escape closes the ad once its close control is there, and goes no further: the game under it does not
+    // also pause.
+    Input& input = engine_.ensureSystem<Input>();
+    if (shownAd() && shownAd()->closable(now()) && input.keyPressed(Key::Escape)) {
+        input.consumeKey(Key::Escape);
+        record("back key");
+        closeShownAd();
     }
 }
 

@@ -10,6 +10,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,11 +20,14 @@ namespace errands {
 // A full-screen ad on the screen. The window draws it as an overlay with a close control (which calls the
 // network's closeShownAd); headless, it closes by itself `seconds` after `since`.
 struct ShownAd {
-    std::string network;   // "video", "placement", "mediation"
-    std::string kind;      // "video", "interstitial", "rewarded video"
-    std::string placement; // the placement or ad unit it was shown for
-    double since = 0;      // unscaled seconds of the engine clock
-    double seconds = 0;    // how long it stays up unless closed earlier
+    std::string network;      // "video", "placement", "mediation"
+    std::string kind;         // "video", "interstitial", "rewarded video"
+    std::string placement;    // the placement or ad unit it was shown for
+    double since = 0;         // unscaled seconds of the engine clock
+    double seconds = 0;       // how long it stays up unless closed earlier
+    double closableAfter = 0; // its close control comes this long after `since`
+
+    bool closable(double now) const { return now >= since + closableAfter; }
 };
 
 // One event of an SDK that several listeners may subscribe to; fire() calls them in subscription order. A
@@ -127,6 +131,11 @@ public:
     void clearCalls() { calls_.clear(); }
     std::size_t pendingEvents() const { return events_.size(); }
 
+    // The full-screen ad this network shows now, and the player's close control (which the back key also
+    // presses, once the ad may be closed).
+    virtual const std::optional<ShownAd>& shownAd() const = 0;
+    virtual void closeShownAd() = 0;
+
     // The behaviour file in the asset root: one section per network.
     static constexpr const char* kBehaviourFile = "adnetworks.json";
 
@@ -135,7 +144,8 @@ protected:
     double now() const;
     // Whether the shared cap (FullScreenAdCap) lets a full-screen ad come now; logged when it does not.
     bool fullScreenAllowed(const std::string& what);
-    void noteFullScreenShown();
+    // The network put `ad` on the screen: the cap counts it and says when it may be closed.
+    void noteFullScreenShown(ShownAd& ad);
     // Records a call of the game; with a fault set, the call then throws (a broken SDK).
     void record(std::string text);
     void setFault(std::string fault) { fault_ = std::move(fault); }

@@ -10,9 +10,14 @@ namespace errands {
 
 FullScreenAdCap::FullScreenAdCap(Engine& engine) : engine_(engine) {
     readBehaviourSection(engine_, "fullScreenCap", [&](const AdBehaviourReader& r) {
-        float seconds = static_cast<float>(minSecondsBetween_);
-        r.read("minSecondsBetween", seconds);
-        minSecondsBetween_ = std::max(0.0f, seconds);
+        auto seconds = [&](const char* key, double& into) {
+            float value = static_cast<float>(into);
+            r.read(key, value);
+            into = std::max(0.0f, value);
+        };
+        seconds("minSecondsBetween", minSecondsBetween_);
+        seconds("initialDelaySeconds", initialDelaySeconds_);
+        seconds("closableAfterSeconds", closableAfterSeconds_);
         r.read("playScenes", playScenes_);
     });
 }
@@ -26,14 +31,24 @@ bool FullScreenAdCap::playing() const {
 }
 
 void FullScreenAdCap::beforeUpdate() {
-    if (playSinceLast_ && playing()) {
-        *playSinceLast_ += engine_.time().deltaTime();
+    if (!playing()) {
+        return;
+    }
+    const double dt = engine_.time().deltaTime();
+    playSinceStart_ += dt;
+    if (playSinceLast_) {
+        *playSinceLast_ += dt;
     }
 }
 
 std::optional<std::string> FullScreenAdCap::refusal() const {
     if (CutscenePlayer::anyShowing(engine_)) {
         return "a cutscene is playing";
+    }
+    if (playSinceStart_ < initialDelaySeconds_) {
+        return "only " + std::to_string(static_cast<int>(std::floor(playSinceStart_))) +
+               " s of play since the game started (none in the first " +
+               std::to_string(static_cast<int>(initialDelaySeconds_)) + " s)";
     }
     if (playSinceLast_ && *playSinceLast_ < minSecondsBetween_) {
         return "the last one was " + std::to_string(static_cast<int>(std::floor(*playSinceLast_))) +

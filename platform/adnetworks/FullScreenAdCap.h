@@ -9,10 +9,11 @@
 namespace errands {
 
 // How often the simulated networks put a full-screen ad (interstitial, video, rewarded video) on the screen,
-// across all of them, the way real networks cap it: at most one every `minSecondsBetween` seconds of play
-// ("fullScreenCap" in the behaviour file, 120 by default), and never while a cutscene plays (a live
+// across all of them, with the frequency settings real networks give their publishers ("fullScreenCap" in the
+// behaviour file): none in the first `initialDelaySeconds` of play after the game starts (180 by default), at
+// most one every `minSecondsBetween` seconds of play (120), and never while a cutscene plays (a live
 // CutscenePlayer with a camera that is playing and not holding its end). A network refused a show answers as it
-// does when it has no ad ready.
+// does when it has no ad ready. A shown ad's close control comes `closableAfterSeconds` after it starts (5).
 //
 // Play is game time (scaled: a pause, which slows time to a crawl, adds next to nothing) with nothing covering the
 // screen (not an ad itself), in one of `playScenes` ("playScenes" in the file; empty: every scene), so menus and
@@ -28,9 +29,17 @@ public:
 
     double minSecondsBetween() const { return minSecondsBetween_; }
     void setMinSecondsBetween(double seconds) { minSecondsBetween_ = seconds; }
+    double initialDelaySeconds() const { return initialDelaySeconds_; }
+    void setInitialDelaySeconds(double seconds) { initialDelaySeconds_ = seconds; }
+    double closableAfterSeconds() const { return closableAfterSeconds_; }
+    // Seconds of play since the game started.
+    double playSinceStart() const { return playSinceStart_; }
     const std::vector<std::string>& playScenes() const { return playScenes_; }
-    // Forgets the last one shown (a test starting afresh).
-    void reset() { playSinceLast_.reset(); }
+    // Forgets the last one shown and the play so far (a test starting afresh).
+    void reset() {
+        playSinceLast_.reset();
+        playSinceStart_ = 0;
+    }
 
     // Counts this frame as play or not.
     void beforeUpdate() override;
@@ -40,7 +49,10 @@ private:
 
     Engine& engine_;
     double minSecondsBetween_ = 120;
+    double initialDelaySeconds_ = 180;
+    double closableAfterSeconds_ = 5;
     std::vector<std::string> playScenes_;
+    double playSinceStart_ = 0;
     // Seconds of play since the last one shown; none shown yet: nullopt.
     std::optional<double> playSinceLast_;
 };

@@ -101,7 +101,7 @@ void MediationAdNetwork::showInterstitial(const std::string& adUnitId) {
         return;
     }
     shown_ = ShownAd{name(), "interstitial", adUnitId, now(), behaviour_.showSeconds};
-    noteFullScreenShown();
+    noteFullScreenShown(*shown_);
     const std::uint64_t token = ++showToken_;
     schedule(behaviour_.showSeconds, [this, token] { endShow(token); });
 }

@@ -62,9 +62,9 @@ public:
     bool isBannerVisible(const std::string& adUnitId) const;
 
     // ---- What the window draws, and its close control
-    const std::optional<ShownAd>& shownAd() const { return shown_; }
+    const std::optional<ShownAd>& shownAd() const override { return shown_; }
     bool coversScreen() const override { return shown_.has_value(); }
-    void closeShownAd();
+    void closeShownAd() override;
     struct Banner {
         BannerPosition position = BannerPosition::TopCenter;
         Color background;

@@ -212,7 +212,7 @@ bool PlacementAdNetwork::showFullScreen(FullScreenAd& ad) {
     ad.loaded_ = false;
     showing_ = std::static_pointer_cast<FullScreenAd>(ad.self_.lock());
     shown_ = ShownAd{name(), ad.kind_, ad.placementId_, now(), behaviour_.showSeconds};
-    noteFullScreenShown();
+    noteFullScreenShown(*shown_);
     const std::uint64_t token = ++showToken_;
     std::weak_ptr<Ad> weak = ad.self_;
     schedule(0, [this, weak] { fire(weak, "impression", [](Ad& a) { callIfSet(a.onImpression); }); });

@@ -152,10 +152,10 @@ public:
     void setScreenOrientation(ScreenOrientation orientation) { orientation_ = orientation; }
 
     // ---- What the window draws, and its close control
-    const std::optional<ShownAd>& shownAd() const { return shown_; }
+    const std::optional<ShownAd>& shownAd() const override { return shown_; }
     bool coversScreen() const override { return shown_.has_value(); }
     // The player closed the shown ad before its end: closed, then its screen goes; no reward.
-    void closeShownAd();
+    void closeShownAd() override;
     // The system ended the ad's screen without a close.
     void destroyShownAdScreen();
     // Banner views on the screen, oldest first.

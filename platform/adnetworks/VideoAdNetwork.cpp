@@ -108,7 +108,7 @@ void VideoAdNetwork::show(std::string_view placement, std::function<void(ShowRes
     const ShowResult outcome = u < behaviour_.finishedRate ? ShowResult::Finished : ShowResult::Skipped;
     placements_[name].ready = false;
     shown_ = ShownAd{AdNetworkBase::name(), "video", name, now(), behaviour_.showSeconds};
-    noteFullScreenShown();
+    noteFullScreenShown(*shown_);
     shownResult_ = std::move(onResult);
     const std::uint64_t token = ++showToken_;
     schedule(behaviour_.showSeconds, [this, token, outcome] { endShow(token, outcome); });

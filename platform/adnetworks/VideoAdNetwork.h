@@ -54,10 +54,10 @@ public:
     void hideBanner();
 
     // ---- What the window draws, and its close control
-    const std::optional<ShownAd>& shownAd() const { return shown_; }
+    const std::optional<ShownAd>& shownAd() const override { return shown_; }
     bool coversScreen() const override { return shown_.has_value(); }
     // The player closed the video before its end: the result is Skipped.
-    void closeShownAd();
+    void closeShownAd() override;
     const std::optional<std::string>& bannerPlacement() const { return bannerPlacement_; }
     BannerPosition bannerPosition() const { return bannerPosition_; }
     const std::string& gameId() const { return gameId_; }

@@ -52,6 +52,8 @@ public:
     bool keyHeld(Key key) const { return held_[index(key)]; }
     // Went down during this frame.
     bool keyPressed(Key key) const { return pressed_[index(key)]; }
+    // A system before the components took this frame's press of `key`: they do not see it.
+    void consumeKey(Key key) { pressed_[index(key)] = false; }
     bool buttonHeld(std::string_view name) const;
     bool buttonPressed(std::string_view name) const;
     // Primary pointer (mouse button 0 or a touch), in viewport coordinates: (0,0) top-left, (1,1) bottom-right.

@@ -57,11 +57,17 @@ template <class Network, class Shown> std::optional<Shown> adOf(Engine& engine, 
     char line[256];
     std::snprintf(line, sizeof line, "%s %s from the %s ad network\nIt ends by itself in %.0f s", vowel ? "An" : "A",
                   ad.kind.c_str(), networkTitle, std::ceil(left));
-    return Shown{std::string("Advertisement\n") + line, [&engine] {
+    const double now = engine.time().unscaledTime();
+    const bool closable = ad.closable(now);
+    char label[64];
+    std::snprintf(label, sizeof label, "Close in %.0f s", std::ceil(ad.since + ad.closableAfter - now));
+    return Shown{std::string("Advertisement\n") + line,
+                 [&engine] {
                      if (Network* n = engine.system<Network>(); n && n->shownAd()) {
                          n->closeShownAd();
                      }
-                 }};
+                 },
+                 closable, closable ? std::string("Close (Esc)") : std::string(label)};
 }
 
 } // namespace
@@ -198,9 +204,10 @@ void HudRenderer::drawItems(float width, float height, int top, const std::optio
         } else if (item.kind == ItemKind::Joystick) {
             drawJoystick();
         } else {
-            drawItem(item, hovered);
+            drawItem(item, hovered, overlay ? &*overlay : nullptr);
             // The overlay's close control.
-            if (item.kind == ItemKind::Button && !item.element && pressedAndReleasedOn(&overlay_, hovered)) {
+            if (item.kind == ItemKind::Button && !item.element && pressedAndReleasedOn(&overlay_, hovered) &&
+                overlay->closable) {
                 actions_.push_back(overlay->close);
             }
         }
@@ -212,7 +219,7 @@ void HudRenderer::drawItems(float width, float height, int top, const std::optio
     ImGui::PopStyleVar(2);
 }
 
-void HudRenderer::drawItem(const Item& item, bool hovered) {
+void HudRenderer::drawItem(const Item& item, bool hovered, const ShownOverlay* overlay) {
     ImDrawList* list = ImGui::GetWindowDrawList();
     switch (item.kind) {
     case ItemKind::Image: {
@@ -236,12 +243,13 @@ void HudRenderer::drawItem(const Item& item, bool hovered) {
     }
     case ItemKind::Button:
         if (!item.element) {
-            const bool down = hovered && ImGui::IsMouseDown(ImGuiMouseButton_Left);
-            const Color fill = down ? kButtonPressed : hovered ? kButtonHover : kButtonFill;
+            const bool closable = !overlay || overlay->closable;
+            const bool down = closable && hovered && ImGui::IsMouseDown(ImGuiMouseButton_Left);
+            const Color fill = down ? kButtonPressed : (closable && hovered) ? kButtonHover : kButtonFill;
             list->AddRectFilled(ImVec2(item.x, item.y), ImVec2(item.x + item.width, item.y + item.height),
-                                colorU32(fill), item.height * 0.2f);
-            HudText::centred(list, "Close", item.x, item.y, item.width, item.height, 0.45f, colorU32(kButtonText),
-                             false);
+                                colorU32(fill, closable ? 1.0f : 0.5f), item.height * 0.2f);
+            HudText::centred(list, overlay ? overlay->closeLabel : std::string("Close"), item.x, item.y, item.width,
+                             item.height, 0.45f, colorU32(kButtonText, closable ? 1.0f : 0.6f), false);
             break;
         }
         drawButton(item, static_cast<const Button&>(*item.element), hovered);

@@ -101,12 +101,15 @@ private:
     struct ShownOverlay {
         std::string text;
         std::function<void()> close;
+        // An ad's close control comes a few seconds in; until then it says when.
+        bool closable = true;
+        std::string closeLabel = "Close";
     };
 
     void placeJoystick();
     std::optional<ShownOverlay> shownOverlay();
     void drawItems(float width, float height, int top, const std::optional<ShownOverlay>& overlay);
-    void drawItem(const Item& item, bool hovered);
+    void drawItem(const Item& item, bool hovered, const ShownOverlay* overlay);
     void drawButton(const Item& item, const Button& button, bool hovered);
     void drawToggle(const Item& item, const Toggle& toggle, bool hovered);
     void drawField(const Item& item, const InputField& field, bool covered);

@@ -91,6 +91,7 @@ protected:
     AdsFixture() {
         // Each test scripts its own shows; how often ads may come has its own tests.
         engine.ensureSystem<FullScreenAdCap>().setMinSecondsBetween(0);
+        engine.ensureSystem<FullScreenAdCap>().setInitialDelaySeconds(0);
         video().setBehaviour(scriptedVideo());
         placement().setBehaviour(scriptedPlacement());
         mediation().setBehaviour(scriptedMediation());

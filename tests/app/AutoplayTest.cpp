@@ -2,9 +2,14 @@
 #include "app/Autoplay.h"
 #include "support/EngineFixture.h"
 
+#include "activities/Activity.h"
 #include "flow/GameManager.h"
 #include "flow/PlayerPrefsManager.h"
 #include "game/GameTypes.h"
+#include "platform/adnetworks/FullScreenAdCap.h"
+#include "platform/adnetworks/MediationAdNetwork.h"
+#include "platform/adnetworks/PlacementAdNetwork.h"
+#include "platform/adnetworks/VideoAdNetwork.h"
 #include "platform/core/JsonInput.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -59,6 +64,48 @@ protected:
     std::string failure;
 };
 
+// Every frame a network shows a full-screen ad: how much had been played, and whether it covered an errand under
+// way (the play screen, the pause or the completion panel) rather than the loading screen between two.
+class AdWatch : public EngineSystem {
+public:
+    explicit AdWatch(Engine& engine) : engine_(engine) {}
+    int order() const override { return 301; } // after the networks
+    void beforeUpdate() override {
+        look(engine_.system<VideoAdNetwork>());
+        look(engine_.system<PlacementAdNetwork>());
+        look(engine_.system<MediationAdNetwork>());
+    }
+
+    std::vector<std::string> shown;    // "<network> <kind> after <s> s of play"
+    std::vector<std::string> overPlay; // frames an ad covered an errand under way
+    double firstPlay = -1;             // play before the first one
+
+private:
+    void look(const AdNetworkBase* network) {
+        if (!network || !network->shownAd()) {
+            return;
+        }
+        const ShownAd& ad = *network->shownAd();
+        const double play = engine_.ensureSystem<FullScreenAdCap>().playSinceStart();
+        const std::string what = ad.network + " " + ad.kind + " since " + std::to_string(ad.since);
+        if (shown.empty() || shown.back().rfind(what, 0) != 0) {
+            shown.push_back(what + " after " + std::to_string(static_cast<int>(play)) + " s of play");
+            firstPlay = firstPlay < 0 ? play : firstPlay;
+        }
+        // Between two errands the loading screen is up over the last one; the next one waits behind the ad.
+        bool underWay = false;
+        for (const Activity* a : engine_.findComponents<Activity>()) {
+            underWay = underWay || (a->isActiveAndEnabled() && a->begun());
+        }
+        const SceneObject* loading = engine_.findPath("HUD/Panels/Loading");
+        if (underWay && !(loading && loading->activeInHierarchy())) {
+            overPlay.push_back(what + " over the errand at " + std::to_string(engine_.time().unscaledTime()));
+        }
+    }
+
+    Engine& engine_;
+};
+
 class EachActivity : public AutoplayTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(EachActivity, isCompletedThroughTheControlsFromAFreshStoreSetToIt) {
@@ -98,6 +145,36 @@ TEST_F(AutoplayTest, aFullRunFromAFreshStorePlaysAllTenAndEndsInTheLevelSelectio
     EXPECT_TRUE(errors().empty()) << errors().front();
 }
 
+// Full-screen ads come only at the breaks between errands, never in the first three minutes of play, never over
+// an errand under way, its pause or its ending. The player has seen a video before, so the panels' ad hook is on.
+TEST_F(AutoplayTest, aFullRunAsksForFullScreenAdsAtTheBreaksButNoneComesInTheFirstThreeMinutesOfPlay) {
+    auto& watch = static_cast<AdWatch&>(engine.addSystem(std::make_unique<AdWatch>(engine)));
+    engine.prefs().setInt(PrefKeys::Pop, 1);
+    ASSERT_EQ(play({}), 0) << failure;
+    EXPECT_LT(engine.ensureSystem<FullScreenAdCap>().playSinceStart(), 200) << "the run is about three minutes";
+    EXPECT_TRUE(watch.shown.empty()) << watch.shown.front();
+    std::size_t heldBack = 0;
+    for (const auto& line : log.texts(LogLevel::Log)) {
+        heldBack += line.find("held back: only") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_GE(heldBack, 5u) << "the breaks asked, and were told to wait";
+}
+
+TEST_F(AutoplayTest, aFullRunMeetsFullScreenAdsOnlyBehindTheLoadingScreenBetweenErrands) {
+    auto& watch = static_cast<AdWatch&>(engine.addSystem(std::make_unique<AdWatch>(engine)));
+    engine.prefs().setInt(PrefKeys::Pop, 1);
+    // The run's ten errands take under three minutes of play: without the first minutes' rule it meets ads.
+    engine.ensureSystem<FullScreenAdCap>().setInitialDelaySeconds(0);
+    ASSERT_EQ(play({}), 0) << failure;
+    std::string all;
+    for (const auto& s : watch.shown) {
+        all += s + "\n";
+    }
+    ASSERT_GE(watch.shown.size(), 1u) << "a full run meets ads at the breaks";
+    EXPECT_TRUE(watch.overPlay.empty()) << watch.overPlay.front() << "\n" << all;
+    EXPECT_TRUE(errors().empty()) << errors().front();
+}
+
 TEST_F(AutoplayTest, skippingAnActivityAndLettingATimedOneRunOutThenRestartingIt) {
     AutoplayPlan plan;
     plan.skip = {2};
@@ -112,7 +189,9 @@ TEST_F(AutoplayTest, skippingAnActivityAndLettingATimedOneRunOutThenRestartingIt
     // The skip unlocked the next errand like a completion; the failure wrote nothing.
     EXPECT_EQ(PlayerPrefsManager::ActivityPref(), 4);
     EXPECT_EQ(PlayerPrefsManager::UnlockedActivityPref(), 4);
-    EXPECT_TRUE(errors().empty()) << errors().front();
+    // The skip's rewarded video, asked for in the first minutes of play, is held back: the video layer's own
+    // line for a show that failed. Nothing else went wrong.
+    EXPECT_EQ(errors(), std::vector<std::string>{"The ad failed to be shown."});
 }
 
 TEST_F(AutoplayTest, aStepThatCannotBeDoneStopsTheRunNamingTheStepOnceTheActivityIsOverItsTime) {

@@ -2,6 +2,7 @@
 
 #include "platform/adnetworks/MediationAdNetwork.h"
 #include "platform/adnetworks/VideoAdNetwork.h"
+#include "platform/input/Input.h"
 #include "support/EngineFixture.h"
 
 #include <filesystem>
@@ -20,6 +21,8 @@ protected:
         addScene("Game Play", R"({"objects": []})");
         addScene("Main Menu", R"({"objects": []})");
         loadNow("Game Play");
+        // The first minutes' rule has a test of its own.
+        engine.ensureSystem<FullScreenAdCap>().setInitialDelaySeconds(0);
         VideoAdNetwork::Behaviour v;
         v.initSeconds = 0;
         v.loadSeconds = 1;
@@ -115,15 +118,56 @@ TEST_F(FullScreenAdCapTest, noFullScreenAdComesWhileACutscenePlaysButAPanelHoldi
     EXPECT_TRUE(showVideo()) << "it has ended; the panel holds its card, which is no cutscene";
 }
 
+TEST_F(FullScreenAdCapTest, noneComesInTheFirstThreeMinutesOfPlayAfterTheGameStarts) {
+    FullScreenAdCap& cap = engine.ensureSystem<FullScreenAdCap>();
+    cap.reset();
+    cap.setInitialDelaySeconds(180);
+    loadNow("Main Menu");
+    frames(60 * 300); // menus are no play
+    loadNow("Game Play");
+    frames(60 * 170);
+    EXPECT_FALSE(showVideo()) << "171 s of play";
+    EXPECT_TRUE(log.contains(LogLevel::Log, "video ad network: video video held back: only 171 s of play since the "
+                                            "game started (none in the first 180 s)"));
+    frames(60 * 10);
+    EXPECT_TRUE(showVideo()) << "three minutes of play on";
+}
+
+TEST_F(FullScreenAdCapTest, theBackKeyClosesAShownAdOnceItsCloseControlIsThereAndGoesNoFurther) {
+    VideoAdNetwork::Behaviour v = video().behaviour();
+    v.showSeconds = 15;
+    video().setBehaviour(v);
+    frames(90);
+    ASSERT_TRUE(video().isReady("video"));
+    video().show("video", [](VideoAdNetwork::ShowResult) {});
+    ASSERT_TRUE(video().shownAd().has_value());
+    EXPECT_DOUBLE_EQ(video().shownAd()->closableAfter, 5) << "the build's setting";
+    Input& input = engine.ensureSystem<Input>();
+    frames(60);
+    input.tapKey(Key::Escape);
+    frames(1);
+    EXPECT_TRUE(video().shownAd().has_value()) << "1 s in: not yet closable";
+    EXPECT_TRUE(input.keyPressed(Key::Escape)) << "the press goes on to the game";
+    frames(60 * 5);
+    input.tapKey(Key::Escape);
+    frames(1);
+    EXPECT_FALSE(video().shownAd().has_value()) << "6 s in: Escape closes it";
+    EXPECT_FALSE(input.keyPressed(Key::Escape)) << "and the game under it does not see the press";
+}
+
 TEST_F(FullScreenAdCapTest, theSpacingIsTheBehaviourFilesSetting) {
     const auto root = std::filesystem::temp_directory_path() / ("errands-adcap-" + std::to_string(::getpid()));
     std::filesystem::create_directories(root);
-    std::ofstream(root / "adnetworks.json") << R"({"fullScreenCap": {"minSecondsBetween": 5}})";
+    std::ofstream(root / "adnetworks.json")
+        << R"({"fullScreenCap": {"minSecondsBetween": 5, "initialDelaySeconds": 7, "closableAfterSeconds": 2}})";
     {
         EngineConfig config;
         config.assetRoot = root;
         Engine custom(config);
-        EXPECT_DOUBLE_EQ(custom.ensureSystem<FullScreenAdCap>().minSecondsBetween(), 5);
+        const FullScreenAdCap& cap = custom.ensureSystem<FullScreenAdCap>();
+        EXPECT_DOUBLE_EQ(cap.minSecondsBetween(), 5);
+        EXPECT_DOUBLE_EQ(cap.initialDelaySeconds(), 7);
+        EXPECT_DOUBLE_EQ(cap.closableAfterSeconds(), 2);
     }
     std::filesystem::remove_all(root);
 }

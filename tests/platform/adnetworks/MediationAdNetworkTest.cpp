@@ -1,4 +1,5 @@
 #include "platform/adnetworks/MediationAdNetwork.h"
+#include "platform/adnetworks/FullScreenAdCap.h"
 
 #include "support/EngineFixture.h"
 
@@ -8,6 +9,7 @@ namespace {
 class MediationAdNetworkTest : public EngineFixture {
 protected:
     MediationAdNetworkTest() {
+        engine.ensureSystem<FullScreenAdCap>().setInitialDelaySeconds(0); // its own tests
         MediationAdNetwork::Behaviour b;
         b.initSeconds = 1;
         b.loadSeconds = 1;

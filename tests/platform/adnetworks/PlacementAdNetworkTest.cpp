@@ -12,6 +12,7 @@ class PlacementAdNetworkTest : public EngineFixture {
 protected:
     PlacementAdNetworkTest() {
         engine.ensureSystem<FullScreenAdCap>().setMinSecondsBetween(0);
+        engine.ensureSystem<FullScreenAdCap>().setInitialDelaySeconds(0);
         PlacementAdNetwork::Behaviour b;
         b.loadSeconds = 1;
         b.fillRate = 1;

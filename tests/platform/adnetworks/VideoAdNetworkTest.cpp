@@ -1,4 +1,5 @@
 #include "platform/adnetworks/VideoAdNetwork.h"
+#include "platform/adnetworks/FullScreenAdCap.h"
 
 #include "support/EngineFixture.h"
 
@@ -11,6 +12,9 @@ namespace {
 
 class VideoAdNetworkTest : public EngineFixture {
 protected:
+    VideoAdNetworkTest() {
+        engine.ensureSystem<FullScreenAdCap>().setInitialDelaySeconds(0); // its own tests
+    }
     VideoAdNetwork& sdk() { return engine.ensureSystem<VideoAdNetwork>(); }
     VideoAdNetwork::Behaviour quick() {
         VideoAdNetwork::Behaviour b;

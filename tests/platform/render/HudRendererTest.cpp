@@ -1,6 +1,7 @@
 // The HUD without a window: an ImGui context with no renderer behind it is enough to lay out, hit-test and click.
 #include "support/EngineFixture.h"
 
+#include "platform/adnetworks/FullScreenAdCap.h"
 #include "platform/adnetworks/VideoAdNetwork.h"
 #include "platform/input/Input.h"
 #include "platform/render/HudRenderer.h"
@@ -17,6 +18,7 @@ namespace {
 class HudRendererTest : public EngineFixture {
 protected:
     HudRendererTest() {
+        engine.ensureSystem<FullScreenAdCap>().setInitialDelaySeconds(0); // its own tests
         ImGui::CreateContext();
         ImGuiIO& io = ImGui::GetIO();
         io.IniFilename = nullptr;
@@ -271,6 +273,10 @@ TEST_F(HudRendererTest, aShownAdIsDrawnOverTheHudAndItsCloseControlClosesIt) {
         covered = covered || item.kind == HudRenderer::ItemKind::Overlay;
     }
     EXPECT_TRUE(covered);
+    // Its close control comes 5 s in, as a real network's does; until then a click does nothing.
+    clickAt(640, 547);
+    EXPECT_TRUE(video.shownAd().has_value()) << "closed 0 s in";
+    frames(60 * 5);
     clickAt(640, 547);
     EXPECT_FALSE(video.shownAd().has_value());
     frames(1);

@@ -1,6 +1,7 @@
 // One panel at a time: the open panel of the highest order is the only one that takes clicks.
 #include "support/EngineFixture.h"
 
+#include "platform/adnetworks/FullScreenAdCap.h"
 #include "platform/adnetworks/VideoAdNetwork.h"
 #include "platform/input/Input.h"
 #include "platform/ui/ModalPanel.h"
@@ -34,6 +35,7 @@ const char* kScene = R"({"objects": [
 class ModalPanelTest : public EngineFixture {
 protected:
     ModalPanelTest() {
+        engine.ensureSystem<FullScreenAdCap>().setInitialDelaySeconds(0); // its own tests
         addScene("Panels", kScene);
         loadNow("Panels");
         frames(1);

@@ -20,10 +20,10 @@ def build():
     hinge = -0.45
     leaf = [
         c.box("Leaf", (0.88, 0.04, 2.06), (hinge + 0.44, 0, 1.03), wood, bevel=0.006),
-        c.box("PanelTop", (0.6, 0.05, 0.7), (hinge + 0.44, 0, 1.5), wood, bevel=0.02),
-        c.box("PanelLow", (0.6, 0.05, 0.7), (hinge + 0.44, 0, 0.6), wood, bevel=0.02),
-        c.cylinder("HandleFront", 0.018, 0.14, (hinge + 0.8, -0.05, 1.0), brass, 10, rotation=c.radians((90, 0, 0))),
-        c.cylinder("HandleBack", 0.018, 0.14, (hinge + 0.8, 0.05, 1.0), brass, 10, rotation=c.radians((90, 0, 0))),
+        c.box("PanelTop", (0.6, 0.05, 0.7), (hinge + 0.44, 0, 1.5), wood, bevel=0.02, segments=1),
+        c.box("PanelLow", (0.6, 0.05, 0.7), (hinge + 0.44, 0, 0.6), wood, bevel=0.02, segments=1),
+        c.cylinder("HandleFront", 0.018, 0.14, (hinge + 0.8, -0.05, 1.0), brass, 8, rotation=c.radians((90, 0, 0))),
+        c.cylinder("HandleBack", 0.018, 0.14, (hinge + 0.8, 0.05, 1.0), brass, 8, rotation=c.radians((90, 0, 0))),
     ]
     c.bake_ao(frame + leaf)
 

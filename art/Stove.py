@@ -36,9 +36,9 @@ def build():
         c.box("OvenDoor", (0.52, 0.02, 0.5), (0, -0.305, 0.45), door),
     ]
     for i, (x, y) in enumerate([(-0.15, -0.13), (0.15, -0.13), (-0.15, 0.13), (0.15, 0.13)]):
-        parts.append(c.cylinder("Burner%d" % i, 0.09 if i % 3 == 0 else 0.07, 0.012, (x, y, 0.905), black, 20))
+        parts.append(c.cylinder("Burner%d" % i, 0.09 if i % 3 == 0 else 0.07, 0.012, (x, y, 0.905), black, 12))
     for i in range(4):
-        parts.append(c.cylinder("Knob%d" % i, 0.02, 0.03, (-0.21 + i * 0.14, -0.31, 0.8), black, 12,
+        parts.append(c.cylinder("Knob%d" % i, 0.02, 0.03, (-0.21 + i * 0.14, -0.31, 0.8), black, 8,
                                 rotation=c.radians((90, 0, 0))))
     # The door's face takes the whole texture.
     face = parts[3]

@@ -89,8 +89,9 @@ def texture(name, pixels):
     return img
 
 
-def box(name, size, location, mat, bevel=0.0, parent=None):
-    """A box of `size` (metres, x y z with z up) centred at `location`, bevelled when `bevel` > 0."""
+def box(name, size, location, mat, bevel=0.0, parent=None, segments=2):
+    """A box of `size` (metres, x y z with z up) centred at `location`, bevelled when `bevel` > 0 (in `segments`
+    steps: 1 is a plain chamfer, the cheapest edge that still catches the light)."""
     bpy.ops.mesh.primitive_cube_add(size=1, location=location)
     o = bpy.context.active_object
     o.name = name
@@ -99,7 +100,7 @@ def box(name, size, location, mat, bevel=0.0, parent=None):
     if bevel > 0:
         mod = o.modifiers.new("Bevel", "BEVEL")
         mod.width = bevel
-        mod.segments = 2
+        mod.segments = segments
         mod.limit_method = "ANGLE"
     o.data.materials.append(mat)
     if parent is not None:

@@ -13,6 +13,7 @@ import numpy as np
 ART = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(ART)
 MODELS = os.path.join(ROOT, "assets", "models")
+BENCH_MODELS = os.path.join(ROOT, "bench", "assets", "models")  # the benchmarks' own, not shipped
 TEXTURES = os.path.join(ART, "textures")
 
 # The shared palette (sRGB), named as art/README.md lists it.
@@ -283,11 +284,36 @@ def world_to_model(origin, yaw):
     return f
 
 
-def export(relative, animations=True, plain=False):
-    """Writes assets/models/<relative> (a .glb) with modifiers applied, vertex colours, clips (unless told not to:
-    bodies that play the clips of another file) and skins. A plain model (flat colours, no baked shade, no texture)
-    leaves out vertex colours and UVs, which it would only carry as constants."""
-    path = os.path.join(MODELS, relative)
+def lods(obj, ratios=(0.35, 0.12)):
+    """Coarser stand-ins for a finished mesh object, which the engine draws instead of it when it is small on screen:
+    copies named "<name>.lod1", "<name>.lod2", ... (one per ratio of the triangles kept, by Blender's Decimate),
+    parented to it where they stand, with its materials, vertex colours, UVs and vertex groups. Make them after the
+    shade is baked and before a skinned mesh is bound (automatic weights then weight each copy too)."""
+    made = []
+    for level, ratio in enumerate(ratios, start=1):
+        copy = obj.copy()
+        copy.data = obj.data.copy()
+        copy.name = "%s.lod%d" % (obj.name, level)
+        copy.data.name = copy.name
+        bpy.context.collection.objects.link(copy)
+        copy.modifiers.clear()
+        mod = copy.modifiers.new("Decimate", "DECIMATE")
+        mod.decimate_type = "COLLAPSE"
+        mod.ratio = ratio
+        mod.use_collapse_triangulate = True
+        apply_modifiers([copy])
+        copy.parent = obj
+        copy.matrix_parent_inverse = obj.matrix_world.inverted()
+        made.append(copy)
+    return made
+
+
+def export(relative, animations=True, plain=False, root=MODELS):
+    """Writes <root>/<relative> (a .glb; root: assets/models, or BENCH_MODELS for the benchmarks' own) with
+    modifiers applied, vertex colours, clips (unless told not to: bodies that play the clips of another file) and
+    skins. A plain model (flat colours, no baked shade, no texture) leaves out vertex colours and UVs, which it would
+    only carry as constants."""
+    path = os.path.join(root, relative)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     bpy.ops.export_scene.gltf(filepath=path, export_format="GLB", export_apply=True, export_colors=not plain,
                               export_animations=animations, export_yup=True, export_texcoords=not plain, export_normals=True,

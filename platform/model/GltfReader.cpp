@@ -641,8 +641,8 @@ std::string firstLine(const std::string& text) {
 
 } // namespace
 
-std::shared_ptr<const Model> GltfReader::read(const std::string& bytes, const std::string& label,
-                                              const std::filesystem::path& baseDir, std::string& error) {
+std::shared_ptr<Model> GltfReader::read(const std::string& bytes, const std::string& label,
+                                        const std::filesystem::path& baseDir, std::string& error) {
     if (bytes.size() > Limits::fileBytes) {
         error = label + ": " + num(bytes.size()) + " bytes (at most " + num(Limits::fileBytes) + ")";
         return nullptr;

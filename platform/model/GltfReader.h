@@ -13,8 +13,8 @@ namespace errands {
 // "<label>: <what is wrong, and where>".
 class GltfReader {
 public:
-    static std::shared_ptr<const Model> read(const std::string& bytes, const std::string& label,
-                                             const std::filesystem::path& baseDir, std::string& error);
+    static std::shared_ptr<Model> read(const std::string& bytes, const std::string& label,
+                                       const std::filesystem::path& baseDir, std::string& error);
 };
 
 } // namespace errands

@@ -12,7 +12,7 @@ namespace errands {
 std::size_t Model::triangleCount() const {
     std::size_t n = 0;
     for (const Node& node : nodes) {
-        if (node.mesh >= 0) {
+        if (node.mesh >= 0 && node.lodOf < 0) {
             for (const Primitive& p : meshes[static_cast<std::size_t>(node.mesh)].primitives) {
                 n += p.indices.size() / 3;
             }
@@ -47,9 +47,40 @@ std::string Model::nodePath(int node) const {
     return path;
 }
 
+namespace {
+
+// Each node's stand-ins ("<name>.lod1" to ".lod9"), found by name: node names are unique in a model. A stand-in
+// without a mesh, of a node without one, or past a gap in the levels is left an ordinary node.
+void linkStandIns(Model& m) {
+    std::map<std::string, int> byName;
+    for (std::size_t i = 0; i < m.nodes.size(); ++i) {
+        byName[m.nodes[i].name] = static_cast<int>(i);
+    }
+    for (std::size_t i = 0; i < m.nodes.size(); ++i) {
+        Model::Node& node = m.nodes[i];
+        if (node.mesh < 0 || node.lodOf >= 0) {
+            continue;
+        }
+        for (int level = 1; level <= 9; ++level) {
+            auto it = byName.find(node.name + ".lod" + std::to_string(level));
+            if (it == byName.end() || m.nodes[static_cast<std::size_t>(it->second)].mesh < 0) {
+                break;
+            }
+            node.lods.push_back(it->second);
+            m.nodes[static_cast<std::size_t>(it->second)].lodOf = static_cast<int>(i);
+        }
+    }
+}
+
+} // namespace
+
 std::shared_ptr<const Model> Model::read(const std::string& bytes, const std::string& label,
                                          const std::filesystem::path& baseDir, std::string& error) {
-    return GltfReader::read(bytes, label, baseDir, error);
+    std::shared_ptr<Model> model = GltfReader::read(bytes, label, baseDir, error);
+    if (model) {
+        linkStandIns(*model);
+    }
+    return model;
 }
 
 namespace {

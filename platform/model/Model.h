@@ -92,6 +92,10 @@ struct Model {
         Vec3 scale{1, 1, 1};
         int mesh = -1;
         int skin = -1;
+        // Coarser stand-ins for this node's mesh, drawn instead of it when it is small on screen: the nodes named
+        // "<name>.lod1", "<name>.lod2", ... anywhere in the model, in that order (a gap ends the list).
+        std::vector<int> lods;
+        int lodOf = -1; // the node this one stands in for, or -1
     };
     struct Skin {
         std::string name;
@@ -113,6 +117,7 @@ struct Model {
     std::vector<Skin> skins;
     std::vector<Clip> clips;
 
+    // Triangles at full detail: every node's mesh but the stand-ins'.
     std::size_t triangleCount() const;
     std::size_t jointCount() const; // over all skins
     const Clip* findClip(std::string_view name) const;

@@ -256,12 +256,26 @@ void ModelRenderer::bindTree() {
             o->setLocalPosition(node.translation);
             o->setLocalRotation(node.rotation);
             o->setLocalScale(node.scale);
-            if (node.mesh >= 0 && !isColliderNode(node.name)) {
+            if (node.mesh >= 0 && node.lodOf < 0 && !isColliderNode(node.name)) {
                 drawn_.push_back(n);
             }
         }
         for (int i = o->childCount() - 1; i >= 0; --i) {
             open.push_back(o->child(i));
+        }
+    }
+    for (ModelNode* n : drawn_) {
+        n->standIns_.clear();
+        for (int lod : m.nodes[static_cast<std::size_t>(n->node)].lods) {
+            const SceneObject* o = nodeObject(lod);
+            const ModelNode* standIn = nullptr;
+            for (const ModelNode* c : o ? o->getComponents<ModelNode>() : std::vector<ModelNode*>{}) {
+                standIn = c->owner_ == this && c->node == lod ? c : standIn;
+            }
+            if (!standIn) {
+                break;
+            }
+            n->standIns_.push_back(standIn);
         }
     }
 }

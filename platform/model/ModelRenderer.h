@@ -24,8 +24,9 @@ class SkinnedMeshRenderer;
 // Scene data writes it like a prefab: {"name": "Stove", "model": "kitchen/Stove.glb", ...} makes the tree when
 // the scene is built, so paths into it resolve like any other. Written as a component ({"type": "ModelRenderer",
 // "model": ...}) on an object without that tree, it makes the tree when it starts. A node named "<name>-col" is
-// not drawn: it becomes a box collider of its mesh's bounds. A model that cannot be read logs one error line
-// naming the file and the fault, and the object shows a magenta box instead.
+// not drawn: it becomes a box collider of its mesh's bounds; nodes named "<name>.lod1", ".lod2", ... are drawn
+// instead of the node <name> when it is small on screen (coarser copies the art pipeline makes). A model that cannot be
+// read logs one error line naming the file and the fault, and the object shows a magenta box instead.
 class ModelRenderer : public Component {
 public:
     std::string model;         // under <asset root>/models/
@@ -79,12 +80,16 @@ public:
     Matrix4 worldMatrix() const;
     // The mesh's bounds in world space (for a skinned mesh, around its bound pose and its joints).
     void worldBounds(Vec3& lo, Vec3& hi) const;
+    // The nodes of the coarser stand-ins of this node's mesh, in order (see Model::Node::lods): the window draws
+    // one of them instead of this node when the node is small on screen. They are not drawn of their own.
+    const std::vector<const ModelNode*>& standIns() const { return standIns_; }
 
     static void describe(TypeBuilder<ModelNode>& t);
 
 private:
     friend class ModelRenderer;
     ModelRenderer* owner_ = nullptr;
+    std::vector<const ModelNode*> standIns_;
 };
 
 // Registers ModelRenderer and ModelNode, the scene key "model" and the clips inside .glb and .gltf files.

@@ -17,6 +17,10 @@ namespace {
 
 constexpr int kInstanceFloats = 25; // model matrix, normal matrix
 
+// A node whose bounding sphere spans fewer pixels of the screen than kStandInPixels[k] is drawn by its stand-in
+// k + 1 (its ".lod<k+1>" node), when it has one: a shape that small shows no more of the detail than the copy has.
+constexpr std::array<float, 2> kStandInPixels{100, 30};
+
 // glTF's colours are linear; the shapes' (and so the screen's) are not: the product goes back once, per vertex.
 std::string vertexShader(bool skinned) {
     std::string s = Lighting::lightGlsl();
@@ -283,21 +287,33 @@ void ModelPass::collect(Engine& engine, const FrameView& view) {
                 ++culled_;
                 continue;
             }
+            const float distance = (centre - view.eye).length();
+            const ModelNode* drawn = pickDetail(*n, 2 * radius * view.pixelsAtOne / std::max(distance, 1e-3f));
             Item item;
             item.model = &model;
-            item.mesh = model.nodes[static_cast<std::size_t>(n->node)].mesh;
-            const SceneObject& o = n->object();
+            item.mesh = model.nodes[static_cast<std::size_t>(drawn->node)].mesh;
+            const SceneObject& o = drawn->object();
             const Vec3 s = o.lossyScale();
             item.world = trs(o.position(), o.rotation(), s);
             item.normal = normalMatrix(o.rotation(), s);
             item.mirrored = s.x * s.y * s.z < 0;
-            item.depth = std::max((centre - view.eye).length() - radius, 0.0f);
-            item.skinned = n->skinned() ? n : nullptr;
+            item.depth = std::max(distance - radius, 0.0f);
+            item.skinned = drawn->skinned() ? drawn : nullptr;
             items_.push_back(item);
         }
     }
     // Nearest first, so the depth test turns away what nearer things hide.
     std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.depth < b.depth; });
+}
+
+const ModelNode* ModelPass::pickDetail(const ModelNode& node, float pixels) const {
+    const auto& standIns = node.standIns();
+    const ModelNode* drawn = &node;
+    for (std::size_t k = 0; standIns_ && k < standIns.size() && k < kStandInPixels.size() && pixels < kStandInPixels[k];
+         ++k) {
+        drawn = standIns[k];
+    }
+    return drawn;
 }
 
 void ModelPass::use(Program& p, const FrameView& view) {
@@ -326,6 +342,7 @@ void ModelPass::bindMaterial(const Program& p, const Model& model, int material,
 
 void ModelPass::drawOpaque(const FrameView& view, FrontFace& front) {
     calls_ = 0;
+    triangles_ = 0;
     drawItems(view, front, false);
 }
 
@@ -409,6 +426,7 @@ void ModelPass::drawItems(const FrameView& view, FrontFace& front, bool transpar
             if (first.skinned) {
                 glBindVertexArray(prim.plainVao);
                 glDrawElements(GL_TRIANGLES, prim.count, GL_UNSIGNED_INT, nullptr);
+                triangles_ += static_cast<std::size_t>(prim.count / 3);
             } else {
                 glBindVertexArray(prim.instancedVao);
                 glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
@@ -424,6 +442,7 @@ void ModelPass::drawItems(const FrameView& view, FrontFace& front, bool transpar
                 }
                 glDrawElementsInstanced(GL_TRIANGLES, prim.count, GL_UNSIGNED_INT, nullptr,
                                         static_cast<GLsizei>(end - begin));
+                triangles_ += static_cast<std::size_t>(prim.count / 3) * (end - begin);
             }
             ++calls_;
         }

@@ -39,6 +39,10 @@ public:
     // Nodes collected (after culling) and left out by it, for the benchmark.
     std::size_t drawnNodes() const { return items_.size(); }
     std::size_t culledNodes() const { return culled_; }
+    // Triangles sent by the last two draws.
+    std::size_t triangles() const { return triangles_; }
+    // Small far nodes drawn by their stand-ins (on), or every node at full detail (to compare).
+    void setStandIns(bool on) { standIns_ = on; }
 
 private:
     struct Gpu;
@@ -58,6 +62,8 @@ private:
               model = -1, normal = -1;
     };
 
+    // The node itself, or the stand-in that shows as much when it spans `pixels` of the screen.
+    const ModelNode* pickDetail(const ModelNode& node, float pixels) const;
     Gpu& upload(const Model& model);
     void use(Program& p, const FrameView& view);
     // A skinned node's materials wear the colours its renderer dresses them in.
@@ -75,7 +81,9 @@ private:
     std::vector<Matrix4> skinMatrices_;
     std::vector<float> jointFloats_;
     std::size_t culled_ = 0;
+    std::size_t triangles_ = 0;
     int calls_ = 0;
+    bool standIns_ = true;
 };
 
 } // namespace errands

@@ -128,6 +128,14 @@ SceneRenderer::SceneRenderer() : passes_(std::make_unique<Passes>()) {}
 
 SceneRenderer::~SceneRenderer() = default;
 
+void SceneRenderer::setModelStandIns(bool on) {
+    passes_->models.setStandIns(on);
+}
+
+std::size_t SceneRenderer::lastModelTriangles() const {
+    return passes_->models.triangles();
+}
+
 Color SceneRenderer::spriteColor(std::string_view sprite) {
     if (sprite.empty()) {
         return {};

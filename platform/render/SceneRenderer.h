@@ -2,6 +2,7 @@
 
 #include "platform/core/Math.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -33,6 +34,10 @@ public:
     int lastDrawCalls() const { return lastDrawCalls_; }
     // Opaque shapes of one kind go in one instanced call; off, each shape is a call of its own (to compare).
     void setInstancing(bool on) { instancing_ = on; }
+    // Models' small far nodes drawn by their coarser stand-ins (on, the default), or all at full detail (to compare).
+    void setModelStandIns(bool on);
+    // Model triangles sent by the last draw().
+    std::size_t lastModelTriangles() const;
 
     // The sky runs from the horizon's haze up to the zenith. The view is cleared to the haze, the sky's colour
     // below the horizon, so only the sky above the horizon is drawn.

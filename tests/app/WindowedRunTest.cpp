@@ -330,6 +330,41 @@ TEST_F(WindowedRunTest, aModelIsDrawnInItsTexturesColourWhereItStandsAndABadOneA
     EXPECT_LT(bad.g, 20);
 }
 
+TEST_F(WindowedRunTest, aSmallFarModelIsDrawnByItsStandInAndANearOneAtFullDetail) {
+    // The 2 m quad "Quad" in green, its stand-in "Quad.lod1" (the same quad) in blue: one instance 10 m from the
+    // eye (about 180 px across its bounds), one 30 m away (about 60 px, under the stand-in's 100).
+    GlbWriter w;
+    const int pos = w.floats({-1, -1, 0, 1, -1, 0, -1, 1, 0, 1, 1, 0}, "VEC3", 3);
+    const int nrm = w.floats({0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1}, "VEC3", 3);
+    const int idx = w.indices({0, 1, 2, 2, 1, 3, 0, 2, 1, 2, 3, 1});
+    using nlohmann::json;
+    json attributes = {{"POSITION", pos}, {"NORMAL", nrm}};
+    w.gltf["materials"] = json::array({json{{"pbrMetallicRoughness", {{"baseColorFactor", {0, 1, 0, 1}}}}},
+                                       json{{"pbrMetallicRoughness", {{"baseColorFactor", {0, 0, 1, 1}}}}}});
+    w.gltf["meshes"] = json::array(
+        {json{{"primitives", json::array({json{{"attributes", attributes}, {"indices", idx}, {"material", 0}}})}},
+         json{{"primitives", json::array({json{{"attributes", attributes}, {"indices", idx}, {"material", 1}}})}}});
+    w.gltf["nodes"] =
+        json::array({json{{"name", "Quad"}, {"mesh", 0}, {"children", {1}}}, json{{"name", "Quad.lod1"}, {"mesh", 1}}});
+    w.write(dir_ / "assets" / "models" / "test" / "Quad.glb");
+    writeFile(dir_ / "assets" / "scenes" / "build.json", R"({"scenes": [{"name": "Models", "file": "Models.json"}]})");
+    writeFile(dir_ / "assets" / "scenes" / "Models.json", R"({"objects": [
+        {"name": "Camera", "position": [0, 0, -10], "components": [{"type": "Camera", "fieldOfView": 60}]},
+        {"name": "Near", "model": "test/Quad.glb"},
+        {"name": "Far", "model": "test/Quad.glb", "position": [-10, 0, 20]}]})");
+    const fs::path shot = dir_ / "standins.png";
+    ASSERT_EQ(runGame({"--assets", (dir_ / "assets").string(), "--screenshot", shot.string(), "--frames", "2"}), 0)
+        << log();
+    const Picture picture(shot);
+    ASSERT_TRUE(picture.loaded());
+    const Rgb nearOne = picture.at(640, 360);
+    EXPECT_GT(nearOne.g, 80);
+    EXPECT_LT(nearOne.r + nearOne.b, 20);
+    const Rgb farOne = picture.at(432, 360); // x = -10 at depth 30
+    EXPECT_GT(farOne.b, 80);
+    EXPECT_LT(farOne.r + farOne.g, 20);
+}
+
 TEST_F(WindowedRunTest, withTheAutoplayDrivingTheShotShowsTheCompletionPanelWhereItsRectSays) {
     // The shortest errand, played in the window from the level selection's Play to its completion panel.
     const fs::path shot = dir_ / "complete.png";

@@ -56,37 +56,60 @@ std::map<std::string, Budget> readBudgets(const std::filesystem::path& readme) {
     return out;
 }
 
+std::size_t triangles(const Model& m, int mesh) {
+    std::size_t n = 0;
+    for (const auto& p : m.meshes.at(static_cast<std::size_t>(mesh)).primitives) {
+        n += p.indices.size() / 3;
+    }
+    return n;
+}
+
+// The game's models and the benchmarks' own (bench/assets), which stand for the game's at its budgets.
 TEST(ModelBudgets, EveryModelInTheAssetsLoadsAndKeepsToItsKindsBudget) {
     const std::filesystem::path assets = Engine::defaultAssetRoot();
     const auto budgets = readBudgets(assets.parent_path() / "art" / "README.md");
     ASSERT_GE(budgets.size(), 3u) << "art/README.md has no budget table";
     std::size_t checked = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(assets / "models")) {
-        const auto ext = entry.path().extension();
-        if (!entry.is_regular_file() || (ext != ".glb" && ext != ".gltf")) {
-            continue;
+    for (const auto& root : {assets, assets.parent_path() / "bench" / "assets"}) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root / "models")) {
+            const auto ext = entry.path().extension();
+            if (!entry.is_regular_file() || (ext != ".glb" && ext != ".gltf")) {
+                continue;
+            }
+            const std::string name = std::filesystem::relative(entry.path(), root / "models").generic_string();
+            SCOPED_TRACE(entry.path().string());
+            const std::string kind = name.substr(0, name.find('/'));
+            auto b = budgets.find(kind);
+            ASSERT_NE(b, budgets.end()) << "a model's folder is its kind, one of art/README.md's budgets";
+            std::string error;
+            auto model = Model::load(root, name, error);
+            ASSERT_TRUE(model) << error;
+            EXPECT_LE(model->triangleCount(), b->second.triangles);
+            EXPECT_GT(model->triangleCount() + model->clips.size(), 0u) << "draws something or holds clips";
+            for (const auto& skin : model->skins) {
+                EXPECT_LE(skin.joints.size(), b->second.joints);
+            }
+            EXPECT_LE(model->jointCount(), b->second.joints);
+            for (const auto& t : model->textures) {
+                EXPECT_LE(t.width, b->second.textureSide) << t.name;
+                EXPECT_LE(t.height, b->second.textureSide) << t.name;
+            }
+            // Each stand-in is coarser than what it stands in for.
+            for (const auto& node : model->nodes) {
+                if (node.lods.empty()) {
+                    continue;
+                }
+                std::size_t finer = triangles(*model, node.mesh);
+                for (int lod : node.lods) {
+                    const std::size_t t = triangles(*model, model->nodes[static_cast<std::size_t>(lod)].mesh);
+                    EXPECT_LT(t, finer) << model->nodes[static_cast<std::size_t>(lod)].name;
+                    finer = t;
+                }
+            }
+            ++checked;
         }
-        const std::string name = std::filesystem::relative(entry.path(), assets / "models").generic_string();
-        SCOPED_TRACE(name);
-        const std::string kind = name.substr(0, name.find('/'));
-        auto b = budgets.find(kind);
-        ASSERT_NE(b, budgets.end()) << "a model's folder is its kind, one of art/README.md's budgets";
-        std::string error;
-        auto model = Model::load(assets, name, error);
-        ASSERT_TRUE(model) << error;
-        EXPECT_LE(model->triangleCount(), b->second.triangles);
-        EXPECT_GT(model->triangleCount() + model->clips.size(), 0u) << "draws something or holds clips";
-        for (const auto& skin : model->skins) {
-            EXPECT_LE(skin.joints.size(), b->second.joints);
-        }
-        EXPECT_LE(model->jointCount(), b->second.joints);
-        for (const auto& t : model->textures) {
-            EXPECT_LE(t.width, b->second.textureSide) << t.name;
-            EXPECT_LE(t.height, b->second.textureSide) << t.name;
-        }
-        ++checked;
     }
-    EXPECT_GE(checked, 3u);
+    EXPECT_GE(checked, 6u);
 }
 
 TEST(ModelBudgets, TheThreeProofModelsHaveWhatTheirScenesUse) {

@@ -6,9 +6,12 @@
 #include "platform/graphics/Renderers.h"
 #include "platform/model/ModelRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <string>
+#include <vector>
 
 namespace errands::testing {
 namespace {
@@ -270,6 +273,44 @@ TEST_F(ModelTest, NodeNamesAreAddressablePathsAndColliderNodesBecomeBoxes) {
     EXPECT_TRUE(engine.findPath("Thing/Rig/Bo_ne/Tip"));
     EXPECT_EQ(component<ModelRenderer>("Thing").drawnNodes().size(), 1u); // the collider node is not drawn
     EXPECT_TRUE(object("Thing/Shelf-col").findComponent(*TypeRegistry::global().find("BoxCollider")));
+}
+
+TEST_F(ModelTest, StandInNodesAreFoundByNameInOrderAndAreNotDrawnOfTheirOwn) {
+    // Cube's stand-ins: .lod1 below it, .lod2 elsewhere in the tree; .lod4 comes after a gap and .lod3 of Body has
+    // no mesh, so both stay ordinary nodes. The skinned Body's stand-in is skinned too.
+    GlbWriter w = riggedModel();
+    auto& nodes = w.gltf["nodes"];
+    nodes[0]["children"] = {5};
+    nodes[1]["children"] = {2, 4, 6, 7, 8, 9};
+    nodes.push_back({{"name", "Cube.lod1"}, {"mesh", 0}});              // 5
+    nodes.push_back({{"name", "Cube.lod2"}, {"mesh", 0}});              // 6
+    nodes.push_back({{"name", "Cube.lod4"}, {"mesh", 0}});              // 7
+    nodes.push_back({{"name", "Body.lod1"}, {"mesh", 1}, {"skin", 0}}); // 8
+    nodes.push_back({{"name", "Body.lod2"}});                           // 9
+    w.write(dir.path() / "models/test/Rig.glb");
+    loadThing();
+    ASSERT_TRUE(errors().empty()) << errors()[0];
+    const ModelRenderer& r = component<ModelRenderer>("Thing");
+    const Model& m = *r.asset();
+    EXPECT_EQ(m.nodes[0].lods, (std::vector<int>{5, 6}));
+    EXPECT_EQ(m.nodes[4].lods, (std::vector<int>{8}));
+    EXPECT_EQ(m.nodes[6].lodOf, 0);
+    EXPECT_EQ(m.nodes[7].lodOf, -1);
+    // Full detail only: the cube, the strip and the ordinary Cube.lod4.
+    EXPECT_EQ(m.triangleCount(), 12u + 2u + 12u);
+    std::vector<std::string> drawn;
+    for (const ModelNode* n : r.drawnNodes()) {
+        drawn.push_back(n->object().name());
+    }
+    std::sort(drawn.begin(), drawn.end());
+    EXPECT_EQ(drawn, (std::vector<std::string>{"Body", "Cube", "Cube.lod4"}));
+    const ModelNode& cube = component<ModelNode>("Thing/Cube");
+    ASSERT_EQ(cube.standIns().size(), 2u);
+    EXPECT_EQ(&cube.standIns()[0]->object(), &object("Thing/Cube/Cube.lod1"));
+    EXPECT_EQ(&cube.standIns()[1]->object(), &object("Thing/Rig/Cube.lod2"));
+    const ModelNode& body = component<ModelNode>("Thing/Rig/Body");
+    ASSERT_EQ(body.standIns().size(), 1u);
+    EXPECT_TRUE(body.standIns()[0]->skinned());
 }
 
 struct BadCase {

@@ -21,71 +21,103 @@ constexpr int kInstanceFloats = 25; // model matrix, normal matrix
 // k + 1 (its ".lod<k+1>" node), when it has one: a shape that small shows no more of the detail than the copy has.
 constexpr std::array<float, 2> kStandInPixels{100, 30};
 
+// What a program is made for, one bit each: only what a material uses is worked out for each of its pixels (a
+// texture read or a discard costs llvmpipe dearly, and a shader that may discard loses the early depth test).
+enum Variant : unsigned {
+    kSkinned = 1,  // joints and weights (else the instance's matrices)
+    kTextured = 2, // a base colour texture
+    kGlowMap = 4,  // an emissive texture
+    kMasked = 8,   // alpha mask: pixels under the cutoff are discarded
+    kVariants = 16,
+};
+
+std::string defines(unsigned v) {
+    std::string s;
+    for (const auto& [bit, name] : {std::pair{kSkinned, "SKINNED"}, std::pair{kTextured, "TEXTURED"},
+                                    std::pair{kGlowMap, "GLOW_MAP"}, std::pair{kMasked, "MASKED"}}) {
+        if (v & bit) {
+            s += std::string("#define ") + name + "\n";
+        }
+    }
+    return s;
+}
+
 // glTF's colours are linear; the shapes' (and so the screen's) are not: the product goes back once, per vertex.
-std::string vertexShader(bool skinned) {
-    std::string s = Lighting::lightGlsl();
-    s += R"(
+// The light and the haze are worked out per vertex too (models are small next to the haze's reach).
+std::string vertexShader(unsigned v) {
+    return Lighting::lightGlsl() + defines(v) + "const int kJoints = " + std::to_string(Model::Limits::jointsPerSkin) +
+           ";\n" + R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
 uniform mat4 uViewProjection;
 uniform vec4 uBaseColor;
+uniform vec2 uFog;
 out vec4 vColor;
 out vec2 vUv;
-out vec3 vFromEye;
-)";
-    if (skinned) {
-        s += "layout(location = 4) in uvec4 aJoints;\nlayout(location = 5) in vec4 aWeights;\n"
-             "uniform mat4 uJoints[" +
-             std::to_string(Model::Limits::jointsPerSkin) + "];\n";
-    } else {
-        s += R"(layout(location = 6) in vec4 iModel0;
+out float vHaze;
+#ifdef SKINNED
+layout(location = 4) in uvec4 aJoints;
+layout(location = 5) in vec4 aWeights;
+uniform mat4 uJoints[kJoints];
+#else
+layout(location = 6) in vec4 iModel0;
 layout(location = 7) in vec4 iModel1;
 layout(location = 8) in vec4 iModel2;
 layout(location = 9) in vec4 iModel3;
 layout(location = 10) in vec3 iNormal0;
 layout(location = 11) in vec3 iNormal1;
 layout(location = 12) in vec3 iNormal2;
-)";
-    }
-    s += "void main() {\n";
-    if (skinned) {
-        s += R"(    mat4 m = aWeights.x * uJoints[aJoints.x] + aWeights.y * uJoints[aJoints.y] +
+#endif
+void main() {
+#ifdef SKINNED
+    mat4 m = aWeights.x * uJoints[aJoints.x] + aWeights.y * uJoints[aJoints.y] +
              aWeights.z * uJoints[aJoints.z] + aWeights.w * uJoints[aJoints.w];
     vec3 n = mat3(m) * aNormal;
-)";
-    } else {
-        s += "    mat4 m = mat4(iModel0, iModel1, iModel2, iModel3);\n"
-             "    vec3 n = mat3(iNormal0, iNormal1, iNormal2) * aNormal;\n";
-    }
-    s += R"(    vec4 world = m * vec4(aPosition, 1.0);
+#else
+    mat4 m = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec3 n = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
+#endif
+    vec4 world = m * vec4(aPosition, 1.0);
     vec3 base = pow(max(aColor.rgb * uBaseColor.rgb, vec3(0.0)), vec3(1.0 / 2.2));
     vColor = vec4(light(n, base, 1.0), aColor.a * uBaseColor.a);
     vUv = aUv;
-    vFromEye = world.xyz - uEye;
+    vHaze = 0.85 * smoothstep(uFog.x, uFog.y, length(world.xyz - uEye));
     gl_Position = uViewProjection * world;
 }
 )";
-    return s;
 }
 
-const char* kFragment = R"(
-uniform sampler2D uTexture;
+std::string fragmentShader(unsigned v) {
+    return std::string(ERRANDS_GLSL_VERSION) + defines(v) + R"(
 uniform vec3 uEmissive;
+uniform vec3 uFogColor;
 uniform float uCutoff;
+uniform sampler2D uTexture;
+uniform sampler2D uEmissiveTexture;
 in vec4 vColor;
 in vec2 vUv;
-in vec3 vFromEye;
+in float vHaze;
 out vec4 fragColor;
 void main() {
-    vec4 c = vColor * texture(uTexture, vUv);
+    vec4 c = vColor;
+#ifdef TEXTURED
+    c *= texture(uTexture, vUv);
+#endif
+#ifdef MASKED
     if (c.a < uCutoff) {
         discard;
     }
-    fragColor = vec4(haze(vFromEye, c.rgb + uEmissive, 0.85), c.a);
+#endif
+    vec3 glow = uEmissive;
+#ifdef GLOW_MAP
+    glow *= texture(uEmissiveTexture, vUv).rgb;
+#endif
+    fragColor = vec4(mix(c.rgb + glow, uFogColor, vHaze), c.a);
 }
 )";
+}
 
 GLint glWrap(Model::Wrap w) {
     switch (w) {
@@ -150,33 +182,14 @@ struct ModelPass::Gpu {
 };
 
 ModelPass::ModelPass() {
-    const std::string fragment = Lighting::hazeGlsl() + kFragment;
-    for (const bool skinned : {false, true}) {
-        Program& p = skinned ? skinned_ : instanced_;
-        p.program = ShaderProgram(vertexShader(skinned).c_str(), fragment.c_str());
-        p.light = Lighting::locate(p.program);
-        p.viewProjection = p.program.uniform("uViewProjection");
-        p.baseColor = p.program.uniform("uBaseColor");
-        p.emissive = p.program.uniform("uEmissive");
-        p.texture = p.program.uniform("uTexture");
-        p.cutoff = p.program.uniform("uCutoff");
-        p.joints = p.program.uniform("uJoints");
-    }
     glGenBuffers(1, &instanceVbo_);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     glBufferData(GL_ARRAY_BUFFER, kInstanceFloats * sizeof(float), nullptr, GL_STREAM_DRAW);
-    glGenTextures(1, &white_);
-    glBindTexture(GL_TEXTURE_2D, white_);
-    const std::uint8_t px[4] = {255, 255, 255, 255};
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 }
 
 ModelPass::~ModelPass() {
     uploaded_.clear();
     glDeleteBuffers(1, &instanceVbo_);
-    glDeleteTextures(1, &white_);
 }
 
 ModelPass::Gpu& ModelPass::upload(const Model& model) {
@@ -316,33 +329,61 @@ const ModelNode* ModelPass::pickDetail(const ModelNode& node, float pixels) cons
     return drawn;
 }
 
-void ModelPass::use(Program& p, const FrameView& view) {
+ModelPass::Program& ModelPass::program(unsigned variant, const FrameView& view) {
+    auto& slot = programs_[variant];
+    if (!slot) {
+        slot = std::make_unique<Program>();
+        Program& p = *slot;
+        p.program = ShaderProgram(vertexShader(variant).c_str(), fragmentShader(variant).c_str());
+        p.light = Lighting::locate(p.program);
+        p.viewProjection = p.program.uniform("uViewProjection");
+        p.baseColor = p.program.uniform("uBaseColor");
+        p.emissive = p.program.uniform("uEmissive");
+        p.cutoff = p.program.uniform("uCutoff");
+        p.joints = p.program.uniform("uJoints");
+        p.program.use();
+        glUniform1i(p.program.uniform("uTexture"), 0);
+        glUniform1i(p.program.uniform("uEmissiveTexture"), 1);
+    }
+    Program& p = *slot;
     p.program.use();
-    glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, view.viewProjection.m.data());
-    Lighting::set(p.light, view);
-    glUniform1i(p.texture, 0);
-    glActiveTexture(GL_TEXTURE0);
+    if (p.frame != frame_) {
+        p.frame = frame_;
+        p.skin = nullptr;
+        glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, view.viewProjection.m.data());
+        Lighting::set(p.light, view);
+    }
+    return p;
 }
 
-void ModelPass::bindMaterial(const Program& p, const Model& model, int material, const Gpu& gpu, bool& culling,
-                             const ModelRenderer* dressed) {
-    Model::Material plain;
-    const Model::Material& m = material >= 0 ? model.materials[static_cast<std::size_t>(material)] : plain;
-    const Color base = dressed ? dressed->materialColor(material) : m.baseColor;
+unsigned ModelPass::variantOf(const Model::Material& m, bool skinned) {
+    return (skinned ? kSkinned : 0u) | (m.baseTexture >= 0 ? kTextured : 0u) |
+           (m.emissiveTexture >= 0 ? kGlowMap : 0u) | (m.alphaMode == Model::AlphaMode::Mask ? kMasked : 0u);
+}
+
+void ModelPass::bindMaterial(const Program& p, const Model::Material& m, Color base, const Gpu& gpu, DrawState& state) {
     glUniform4f(p.baseColor, base.r, base.g, base.b, base.a);
     const Vec3 e = linearToScreen(m.emissive);
     glUniform3f(p.emissive, e.x, e.y, e.z);
-    glUniform1f(p.cutoff, m.alphaMode == Model::AlphaMode::Mask ? m.alphaCutoff : -1.0f);
-    glBindTexture(GL_TEXTURE_2D, m.baseTexture >= 0 ? gpu.textures[static_cast<std::size_t>(m.baseTexture)] : white_);
-    if (m.doubleSided == culling) {
-        culling = !m.doubleSided;
-        culling ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+    glUniform1f(p.cutoff, m.alphaCutoff);
+    if (m.emissiveTexture >= 0) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, gpu.textures[static_cast<std::size_t>(m.emissiveTexture)]);
+        glActiveTexture(GL_TEXTURE0);
+    }
+    if (m.baseTexture >= 0) {
+        glBindTexture(GL_TEXTURE_2D, gpu.textures[static_cast<std::size_t>(m.baseTexture)]);
+    }
+    if (m.doubleSided == state.culling) {
+        state.culling = !m.doubleSided;
+        state.culling ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
     }
 }
 
 void ModelPass::drawOpaque(const FrameView& view, FrontFace& front) {
     calls_ = 0;
     triangles_ = 0;
+    ++frame_;
     drawItems(view, front, false);
 }
 
@@ -350,104 +391,115 @@ void ModelPass::drawTransparent(const FrameView& view, FrontFace& front) {
     drawItems(view, front, true);
 }
 
-void ModelPass::drawItems(const FrameView& view, FrontFace& front, bool transparent) {
-    if (items_.empty()) {
-        return;
-    }
+void ModelPass::groupByMesh(bool transparent) {
     // Instances of one mesh go together, in the order of their nearest (or, see-through, of their farthest).
-    std::vector<std::size_t> order(items_.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        order[i] = transparent ? order.size() - 1 - i : i;
-    }
-    std::vector<std::pair<std::size_t, std::size_t>> groups; // first and last+1 in `sorted`
-    std::vector<std::size_t> sorted;
-    {
-        std::map<std::pair<const Model*, int>, std::vector<std::size_t>> byMesh;
-        std::vector<std::pair<const Model*, int>> firstSeen;
-        for (std::size_t i : order) {
-            const Item& it = items_[i];
-            const auto key = std::make_pair(it.model, it.skinned ? -1 - static_cast<int>(i) : it.mesh);
-            auto& list = byMesh[key];
-            if (list.empty()) {
-                firstSeen.push_back(key);
-            }
-            list.push_back(i);
+    groups_.clear();
+    sorted_.clear();
+    std::map<std::pair<const Model*, int>, std::vector<std::size_t>> byMesh;
+    std::vector<std::pair<const Model*, int>> firstSeen;
+    for (std::size_t k = 0; k < items_.size(); ++k) {
+        const std::size_t i = transparent ? items_.size() - 1 - k : k;
+        const Item& it = items_[i];
+        // A skinned node is a group of its own: its joints are its own.
+        const auto key = std::make_pair(it.model, it.skinned ? -1 - static_cast<int>(i) : it.mesh);
+        auto& list = byMesh[key];
+        if (list.empty()) {
+            firstSeen.push_back(key);
         }
-        for (const auto& key : firstSeen) {
-            const auto& list = byMesh[key];
-            groups.emplace_back(sorted.size(), sorted.size() + list.size());
-            sorted.insert(sorted.end(), list.begin(), list.end());
-        }
+        list.push_back(i);
     }
-    instances_.resize(sorted.size() * kInstanceFloats);
-    for (std::size_t k = 0; k < sorted.size(); ++k) {
-        const Item& it = items_[sorted[k]];
-        std::copy(it.world.m.begin(), it.world.m.end(),
-                  instances_.begin() + static_cast<std::ptrdiff_t>(k * kInstanceFloats));
-        std::copy(it.normal.begin(), it.normal.end(),
-                  instances_.begin() + static_cast<std::ptrdiff_t>(k * kInstanceFloats + 16));
+    for (const auto& key : firstSeen) {
+        const auto& list = byMesh[key];
+        groups_.emplace_back(sorted_.size(), sorted_.size() + list.size());
+        sorted_.insert(sorted_.end(), list.begin(), list.end());
+    }
+}
+
+void ModelPass::uploadInstances() {
+    instances_.resize(sorted_.size() * kInstanceFloats);
+    for (std::size_t k = 0; k < sorted_.size(); ++k) {
+        const Item& it = items_[sorted_[k]];
+        const auto at = instances_.begin() + static_cast<std::ptrdiff_t>(k * kInstanceFloats);
+        std::copy(it.world.m.begin(), it.world.m.end(), at);
+        std::copy(it.normal.begin(), it.normal.end(), at + 16);
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     const auto bytes = static_cast<GLsizeiptr>(instances_.size() * sizeof(float));
     glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances_.data());
+}
+
+void ModelPass::setJoints(Program& p, const ModelNode& node) {
+    if (p.skin == &node) {
+        return;
+    }
+    p.skin = &node;
+    node.jointMatrices(skinMatrices_);
+    jointFloats_.resize(skinMatrices_.size() * 16);
+    for (std::size_t j = 0; j < skinMatrices_.size(); ++j) {
+        std::copy(skinMatrices_[j].m, skinMatrices_[j].m + 16,
+                  jointFloats_.begin() + static_cast<std::ptrdiff_t>(j * 16));
+    }
+    glUniformMatrix4fv(p.joints, static_cast<GLsizei>(skinMatrices_.size()), GL_FALSE, jointFloats_.data());
+}
+
+void ModelPass::drawGroup(std::size_t begin, std::size_t end, const FrameView& view, FrontFace& front, bool transparent,
+                          DrawState& state) {
+    const Item& first = items_[sorted_[begin]];
+    Gpu& gpu = upload(*first.model);
+    front.follow(first.mirrored);
+    const Model::Material plain;
+    const GLsizei stride = kInstanceFloats * sizeof(float);
+    auto instanceAt = [&](std::size_t offset) {
+        return reinterpret_cast<const void*>((begin * kInstanceFloats + offset) * sizeof(float));
+    };
+    for (const Gpu::Primitive& prim : gpu.meshes[static_cast<std::size_t>(first.mesh)]) {
+        if (prim.blend != transparent) {
+            continue;
+        }
+        const Model::Material& m =
+            prim.material >= 0 ? first.model->materials[static_cast<std::size_t>(prim.material)] : plain;
+        Program& p = program(variantOf(m, first.skinned != nullptr), view);
+        // A skinned node's materials wear the colours its renderer dresses them in.
+        bindMaterial(p, m, first.skinned ? first.skinned->owner()->materialColor(prim.material) : m.baseColor, gpu,
+                     state);
+        if (first.skinned) {
+            setJoints(p, *first.skinned);
+            glBindVertexArray(prim.plainVao);
+            glDrawElements(GL_TRIANGLES, prim.count, GL_UNSIGNED_INT, nullptr);
+        } else {
+            glBindVertexArray(prim.instancedVao);
+            glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+            for (GLuint c = 0; c < 4; ++c) {
+                glVertexAttribPointer(6 + c, 4, GL_FLOAT, GL_FALSE, stride, instanceAt(c * 4));
+            }
+            for (GLuint c = 0; c < 3; ++c) {
+                glVertexAttribPointer(10 + c, 3, GL_FLOAT, GL_FALSE, stride, instanceAt(16 + c * 3));
+            }
+            glDrawElementsInstanced(GL_TRIANGLES, prim.count, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(end - begin));
+        }
+        triangles_ += static_cast<std::size_t>(prim.count / 3) * (first.skinned ? 1 : end - begin);
+        ++calls_;
+    }
+}
+
+void ModelPass::drawItems(const FrameView& view, FrontFace& front, bool transparent) {
+    if (items_.empty()) {
+        return;
+    }
+    groupByMesh(transparent);
+    uploadInstances();
     if (transparent) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
     }
-    bool culling = true;
-    Program* current = nullptr;
-    const GLsizei stride = kInstanceFloats * sizeof(float);
-    for (const auto& [begin, end] : groups) {
-        const Item& first = items_[sorted[begin]];
-        Gpu& gpu = upload(*first.model);
-        Program& p = first.skinned ? skinned_ : instanced_;
-        if (current != &p) {
-            current = &p;
-            use(p, view);
-        }
-        if (first.skinned) {
-            first.skinned->jointMatrices(skinMatrices_);
-            jointFloats_.resize(skinMatrices_.size() * 16);
-            for (std::size_t j = 0; j < skinMatrices_.size(); ++j) {
-                std::copy(skinMatrices_[j].m, skinMatrices_[j].m + 16,
-                          jointFloats_.begin() + static_cast<std::ptrdiff_t>(j * 16));
-            }
-            glUniformMatrix4fv(p.joints, static_cast<GLsizei>(skinMatrices_.size()), GL_FALSE, jointFloats_.data());
-        }
-        front.follow(first.mirrored);
-        for (const Gpu::Primitive& prim : gpu.meshes[static_cast<std::size_t>(first.mesh)]) {
-            if (prim.blend != transparent) {
-                continue;
-            }
-            bindMaterial(p, *first.model, prim.material, gpu, culling,
-                         first.skinned ? first.skinned->owner() : nullptr);
-            if (first.skinned) {
-                glBindVertexArray(prim.plainVao);
-                glDrawElements(GL_TRIANGLES, prim.count, GL_UNSIGNED_INT, nullptr);
-                triangles_ += static_cast<std::size_t>(prim.count / 3);
-            } else {
-                glBindVertexArray(prim.instancedVao);
-                glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-                for (GLuint c = 0; c < 4; ++c) {
-                    glVertexAttribPointer(
-                        6 + c, 4, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<const void*>((begin * kInstanceFloats + c * 4) * sizeof(float)));
-                }
-                for (GLuint c = 0; c < 3; ++c) {
-                    glVertexAttribPointer(
-                        10 + c, 3, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<const void*>((begin * kInstanceFloats + 16 + c * 3) * sizeof(float)));
-                }
-                glDrawElementsInstanced(GL_TRIANGLES, prim.count, GL_UNSIGNED_INT, nullptr,
-                                        static_cast<GLsizei>(end - begin));
-                triangles_ += static_cast<std::size_t>(prim.count / 3) * (end - begin);
-            }
-            ++calls_;
-        }
+    DrawState state;
+    for (const auto& [begin, end] : groups_) {
+        drawGroup(begin, end, view, front, transparent, state);
     }
-    if (!culling) {
+    if (!state.culling) {
         glEnable(GL_CULL_FACE);
     }
     if (transparent) {

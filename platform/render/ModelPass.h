@@ -1,12 +1,16 @@
 #pragma once
 
+#include "platform/model/Model.h"
 #include "platform/render/Lighting.h"
 #include "platform/render/Mat4.h"
 #include "platform/render/ShaderProgram.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace errands {
@@ -16,7 +20,6 @@ class FrontFace;
 class ModelNode;
 class ModelRenderer;
 struct FrameView;
-struct Model;
 
 // The models' nodes (see ModelRenderer): each mesh primitive uploaded once per model, its textures mipmapped with
 // the file's wrap and filter. Nodes outside the view (by their bounds) are left out; the opaque and masked ones are
@@ -58,30 +61,43 @@ private:
     struct Program {
         ShaderProgram program;
         Lighting::Uniforms light;
-        GLint viewProjection = -1, baseColor = -1, emissive = -1, texture = -1, textured = -1, cutoff = -1, joints = -1,
-              model = -1, normal = -1;
+        GLint viewProjection = -1, baseColor = -1, emissive = -1, cutoff = -1, joints = -1;
+        int frame = -1;                  // the frame whose view it was last given
+        const ModelNode* skin = nullptr; // whose joints it holds this frame
+    };
+    struct DrawState {
+        bool culling = true; // back faces culled
     };
 
     // The node itself, or the stand-in that shows as much when it spans `pixels` of the screen.
     const ModelNode* pickDetail(const ModelNode& node, float pixels) const;
     Gpu& upload(const Model& model);
-    void use(Program& p, const FrameView& view);
-    // A skinned node's materials wear the colours its renderer dresses them in.
-    void bindMaterial(const Program& p, const Model& model, int material, const Gpu& gpu, bool& culling,
-                      const ModelRenderer* dressed);
+    // The program of a variant (made on first use), in use and given this frame's view.
+    Program& program(unsigned variant, const FrameView& view);
+    static unsigned variantOf(const Model::Material& m, bool skinned);
+    void bindMaterial(const Program& p, const Model::Material& m, Color base, const Gpu& gpu, DrawState& state);
     void drawItems(const FrameView& view, FrontFace& front, bool transparent);
+    // Sorts the items into groups_ of one mesh each (ranges of sorted_), in drawing order.
+    void groupByMesh(bool transparent);
+    // Every instance's matrices, in sorted_ order, into the instance buffer.
+    void uploadInstances();
+    void setJoints(Program& p, const ModelNode& node);
+    // One group's primitives: one instanced call each, or one skinned call.
+    void drawGroup(std::size_t begin, std::size_t end, const FrameView& view, FrontFace& front, bool transparent,
+                   DrawState& state);
 
-    Program instanced_;
-    Program skinned_;
+    std::array<std::unique_ptr<Program>, 16> programs_; // by variant
     GLuint instanceVbo_ = 0;
-    GLuint white_ = 0;                                       // a 1 x 1 white texture for materials without one
     std::map<std::uint64_t, std::unique_ptr<Gpu>> uploaded_; // by model revision
     std::vector<Item> items_;
+    std::vector<std::pair<std::size_t, std::size_t>> groups_; // first and last+1 in sorted_
+    std::vector<std::size_t> sorted_;                         // into items_
     std::vector<float> instances_;
     std::vector<Matrix4> skinMatrices_;
     std::vector<float> jointFloats_;
     std::size_t culled_ = 0;
     std::size_t triangles_ = 0;
+    int frame_ = 0;
     int calls_ = 0;
     bool standIns_ = true;
 };

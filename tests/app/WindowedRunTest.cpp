@@ -12,9 +12,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -363,6 +365,50 @@ TEST_F(WindowedRunTest, aSmallFarModelIsDrawnByItsStandInAndANearOneAtFullDetail
     const Rgb farOne = picture.at(432, 360); // x = -10 at depth 30
     EXPECT_GT(farOne.b, 80);
     EXPECT_LT(farOne.r + farOne.g, 20);
+}
+
+TEST_F(WindowedRunTest, anEmissiveTextureGlowsInItsOwnColoursOnABlackModel) {
+    // A black 2 m quad whose emissive texture is red on its left half and blue on its right: unlit by the sun, it
+    // shows the texture's colours where they are.
+    GlbWriter w;
+    const int pos = w.floats({-1, -1, 0, 1, -1, 0, -1, 1, 0, 1, 1, 0}, "VEC3", 3);
+    const int nrm = w.floats({0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1}, "VEC3", 3);
+    const int uv = w.floats({0, 1, 1, 1, 0, 0, 1, 0}, "VEC2", 2);
+    const int idx = w.indices({0, 1, 2, 2, 1, 3, 0, 2, 1, 2, 3, 1});
+    std::vector<std::uint8_t> halves;
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            halves.insert(halves.end(), x < 2 ? std::initializer_list<std::uint8_t>{255, 0, 0, 255}
+                                              : std::initializer_list<std::uint8_t>{0, 0, 255, 255});
+        }
+    }
+    const int tex = w.texture(4, 4, halves, {{"magFilter", 9728}, {"minFilter", 9728}});
+    using nlohmann::json;
+    w.gltf["materials"] = json::array({json{{"pbrMetallicRoughness", {{"baseColorFactor", {0, 0, 0, 1}}}},
+                                            {"emissiveTexture", {{"index", tex}}},
+                                            {"emissiveFactor", {1, 1, 1}}}});
+    w.gltf["meshes"] = json::array(
+        {json{{"primitives", json::array({json{{"attributes", {{"POSITION", pos}, {"NORMAL", nrm}, {"TEXCOORD_0", uv}}},
+                                               {"indices", idx},
+                                               {"material", 0}}})}}});
+    w.gltf["nodes"] = json::array({json{{"name", "Sign"}, {"mesh", 0}}});
+    w.write(dir_ / "assets" / "models" / "test" / "Sign.glb");
+    writeFile(dir_ / "assets" / "scenes" / "build.json", R"({"scenes": [{"name": "Models", "file": "Models.json"}]})");
+    writeFile(dir_ / "assets" / "scenes" / "Models.json", R"({"objects": [
+        {"name": "Camera", "position": [0, 0, -10], "components": [{"type": "Camera", "fieldOfView": 60}]},
+        {"name": "Sign", "model": "test/Sign.glb"}]})");
+    const fs::path shot = dir_ / "glow.png";
+    ASSERT_EQ(runGame({"--assets", (dir_ / "assets").string(), "--screenshot", shot.string(), "--frames", "2"}), 0)
+        << log();
+    const Picture picture(shot);
+    ASSERT_TRUE(picture.loaded());
+    // The quad spans 578..702 across; glTF's x is mirrored, so which half is which depends on that: one each.
+    const Rgb left = picture.at(610, 360);
+    const Rgb right = picture.at(670, 360);
+    EXPECT_LT(left.g + right.g, 20);
+    EXPECT_GT(std::max(left.r, right.r), 200);
+    EXPECT_GT(std::max(left.b, right.b), 200);
+    EXPECT_LT(std::min(left.r, right.r) + std::min(left.b, right.b), 40);
 }
 
 TEST_F(WindowedRunTest, withTheAutoplayDrivingTheShotShowsTheCompletionPanelWhereItsRectSays) {

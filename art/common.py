@@ -35,6 +35,10 @@ PALETTE = {
     "skin": (0.91, 0.72, 0.58),
     "hair": (0.30, 0.19, 0.12),
     "glow": (1.00, 0.62, 0.25),
+    "pink": (0.91, 0.56, 0.69),
+    "purple": (0.42, 0.24, 0.47),
+    "glass": (0.66, 0.79, 0.87),
+    "lime": (0.78, 0.88, 0.29),
 }
 
 
@@ -120,6 +124,72 @@ def cylinder(name, radius, depth, location, mat, vertices=16, rotation=(0, 0, 0)
     return o
 
 
+def sphere(name, radius, location, mat, segments=12, rings=8, scale=(1, 1, 1), parent=None):
+    """A UV sphere; `scale` stretches it (a rugby ball, a scoop's squash)."""
+    bpy.ops.mesh.primitive_uv_sphere_add(segments=segments, ring_count=rings, radius=radius, location=location)
+    o = bpy.context.active_object
+    o.name = name
+    o.scale = scale
+    bpy.ops.object.transform_apply(location=False, rotation=False, scale=True)
+    bpy.ops.object.shade_smooth()
+    o.data.materials.append(mat)
+    if parent is not None:
+        o.parent = parent
+    return o
+
+
+def cone(name, radius_foot, radius_top, depth, location, mat, vertices=12, rotation=(0, 0, 0)):
+    """A cone or a frustum standing on its foot (an ice-cream cone upside down has radius_foot 0)."""
+    bpy.ops.mesh.primitive_cone_add(vertices=vertices, radius1=radius_foot, radius2=radius_top, depth=depth,
+                                    location=location, rotation=rotation)
+    o = bpy.context.active_object
+    o.name = name
+    o.data.materials.append(mat)
+    return o
+
+
+def textured(o):
+    return any(m is not None and m.use_nodes and any(n.type == "TEX_IMAGE" for n in m.node_tree.nodes)
+               for m in o.data.materials)
+
+
+def drop_uvs(objects):
+    """Removes the texture coordinates of meshes that use no texture: a fifth of each vertex's bytes saved."""
+    for o in objects:
+        if not textured(o):
+            while o.data.uv_layers:
+                o.data.uv_layers.remove(o.data.uv_layers[0])
+
+
+def uv_fill(o):
+    """Projects the whole texture onto each face of a box (a poster, a row of book spines)."""
+    bpy.ops.object.select_all(action="DESELECT")
+    o.select_set(True)
+    bpy.context.view_layer.objects.active = o
+    bpy.ops.object.mode_set(mode="EDIT")
+    bpy.ops.mesh.select_all(action="SELECT")
+    bpy.ops.uv.cube_project(cube_size=1.0, scale_to_bounds=True)
+    bpy.ops.object.mode_set(mode="OBJECT")
+
+
+def static_model(parts, name, relative, ao_distance=0.25, ao=True):
+    """The usual end of a static model: baked shade, then one node `name` of the plain parts and, below it, one
+    node `<name>Print` of the textured ones (so the plain vertices carry no texture coordinates), exported.
+    The shade is kept light (creases to 70 %): a box has shade only at its corners, and parts that touch would
+    otherwise darken whole faces. `ao=False` is for shells of big flat walls, where it only darkens whole walls."""
+    if ao:
+        bake_ao(parts, distance=ao_distance, floor=0.7)
+    else:
+        apply_modifiers(parts)
+    plain = [p for p in parts if not textured(p)]
+    printed = [p for p in parts if textured(p)]
+    drop_uvs(plain)
+    top = join(plain or printed, name)
+    if plain and printed:
+        join(printed, name + "Print").parent = top
+    export(relative, compact=True)
+
+
 def apply_modifiers(objects):
     for o in objects:
         bpy.context.view_layer.objects.active = o
@@ -127,7 +197,7 @@ def apply_modifiers(objects):
             bpy.ops.object.modifier_apply(modifier=mod.name)
 
 
-def bake_ao(objects, samples=16, distance=0.25):
+def bake_ao(objects, samples=16, distance=0.25, floor=0.45):
     """Ambient occlusion baked by Cycles into each mesh's vertex colours (exported as COLOR_0, which the engine
     multiplies into the base colour): the creases and undersides of a static model read without shadows."""
     scene = bpy.context.scene
@@ -145,14 +215,14 @@ def bake_ao(objects, samples=16, distance=0.25):
         o.select_set(True)
     bpy.context.view_layer.objects.active = objects[0]
     bpy.ops.object.bake(type="AO", target="VERTEX_COLORS")
-    # Lift the shade so that open surfaces stay at their palette colour and creases darken to about half. A part
+    # Lift the shade so that open surfaces stay at their palette colour and creases darken to `floor`. A part
     # marked by `paint` takes its colour here too; one marked `unshaded` keeps its colour whole.
     for o in objects:
         tint = linear(o["paint"]) if "paint" in o else (1.0, 1.0, 1.0)
         data = o.data.color_attributes["Shade"].data
         for d in data:
             c = d.color
-            v = 1.0 if o.get("unshaded") else 0.45 + 0.55 * c[0]
+            v = 1.0 if o.get("unshaded") else floor + (1 - floor) * c[0]
             d.color = (v * tint[0], v * tint[1], v * tint[2], 1.0)
 
 
@@ -308,17 +378,128 @@ def lods(obj, ratios=(0.35, 0.12)):
     return made
 
 
-def export(relative, animations=True, plain=False, root=MODELS):
+def export(relative, animations=True, plain=False, root=MODELS, compact=False):
     """Writes <root>/<relative> (a .glb; root: assets/models, or BENCH_MODELS for the benchmarks' own) with
     modifiers applied, vertex colours, clips (unless told not to: bodies that play the clips of another file) and
     skins. A plain model (flat colours, no baked shade, no texture) leaves out vertex colours and UVs, which it would
-    only carry as constants."""
+    only carry as constants. `compact` then shrinks the file (see compact_glb)."""
     path = os.path.join(root, relative)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     bpy.ops.export_scene.gltf(filepath=path, export_format="GLB", export_apply=True, export_colors=not plain,
                               export_animations=animations, export_yup=True, export_texcoords=not plain, export_normals=True,
                               export_skins=True, export_force_sampling=False)
+    if compact:
+        compact_glb(path)
     print("wrote", os.path.relpath(path, ROOT))
+
+
+_COMPONENTS = {5120: np.int8, 5121: np.uint8, 5122: np.int16, 5123: np.uint16, 5125: np.uint32, 5126: np.float32}
+_WIDTH = {"SCALAR": 1, "VEC2": 2, "VEC3": 3, "VEC4": 4, "MAT4": 16}
+
+
+def compact_glb(path):
+    """Rewrites a .glb about half as big, for the browser's download: a primitive whose normals are its faces'
+    normals (flat shading: every vertex belongs to one flat face) drops them, as the game's reader makes face normals
+    for a file that gives none; vertex colours are stored in bytes, not shorts. Smooth normals, texture coordinates,
+    skins, clips and images are kept as they are."""
+    import json
+    import struct
+
+    with open(path, "rb") as f:
+        data = f.read()
+    json_len = struct.unpack_from("<I", data, 12)[0]
+    doc = json.loads(data[20:20 + json_len])
+    bin_start = 20 + json_len + 8
+    blob = data[bin_start:bin_start + struct.unpack_from("<I", data, 20 + json_len)[0]]
+
+    def read(index):
+        a = doc["accessors"][index]
+        view = doc["bufferViews"][a["bufferView"]]
+        dtype = _COMPONENTS[a["componentType"]]
+        width = _WIDTH[a["type"]]
+        start = view.get("byteOffset", 0) + a.get("byteOffset", 0)
+        values = np.frombuffer(blob, dtype=dtype, count=a["count"] * width, offset=start)
+        return values.reshape(a["count"], width) if width > 1 else values
+
+    replaced = {}  # accessor -> new array (None: dropped)
+    for mesh in doc.get("meshes", []):
+        for prim in mesh["primitives"]:
+            attrs = prim["attributes"]
+            if "NORMAL" in attrs and "indices" in prim and "JOINTS_0" not in attrs:
+                pos = read(attrs["POSITION"]).astype(np.float64)
+                nrm = read(attrs["NORMAL"]).astype(np.float64)
+                tri = read(prim["indices"]).astype(np.int64).reshape(-1, 3)
+                face = np.cross(pos[tri[:, 1]] - pos[tri[:, 0]], pos[tri[:, 2]] - pos[tri[:, 0]])
+                summed = np.zeros_like(pos)
+                for k in range(3):
+                    np.add.at(summed, tri[:, k], face)
+                length = np.linalg.norm(summed, axis=1)
+                used = length > 1e-12
+                made = summed[used] / length[used, None]
+                if used.any() and np.min(np.sum(made * nrm[used], axis=1)) > 0.999:
+                    replaced[attrs.pop("NORMAL")] = None
+            if "COLOR_0" in attrs:
+                a = doc["accessors"][attrs["COLOR_0"]]
+                if a["componentType"] == 5123:
+                    replaced[attrs["COLOR_0"]] = np.round(read(attrs["COLOR_0"]) / 257.0).astype(np.uint8)
+
+    # Lay out the buffer again: each accessor and image in a view of its own, 4-byte aligned.
+    out = bytearray()
+    views = []
+
+    def add_view(raw, target=None):
+        while len(out) % 4:
+            out.append(0)
+        view = {"buffer": 0, "byteOffset": len(out), "byteLength": len(raw)}
+        if target is not None:
+            view["target"] = target
+        out.extend(raw)
+        views.append(view)
+        return len(views) - 1
+
+    old_views = doc["bufferViews"]
+    for i, a in enumerate(doc["accessors"]):
+        if i in replaced and replaced[i] is None:
+            continue
+        if i in replaced:
+            a["componentType"] = 5121
+            raw = replaced[i].tobytes()
+        else:
+            raw = read(i).tobytes()
+        target = old_views[a["bufferView"]].get("target")
+        a["bufferView"] = add_view(raw, target)
+        a.pop("byteOffset", None)
+    for img in doc.get("images", []):
+        if "bufferView" in img:
+            v = old_views[img["bufferView"]]
+            start = v.get("byteOffset", 0)
+            img["bufferView"] = add_view(blob[start:start + v["byteLength"]])
+    # Dropped accessors leave holes: number the rest again.
+    keep = [i for i in range(len(doc["accessors"])) if not (i in replaced and replaced[i] is None)]
+    renumber = {old: new for new, old in enumerate(keep)}
+    doc["accessors"] = [doc["accessors"][i] for i in keep]
+    for mesh in doc.get("meshes", []):
+        for prim in mesh["primitives"]:
+            prim["attributes"] = {k: renumber[v] for k, v in prim["attributes"].items()}
+            if "indices" in prim:
+                prim["indices"] = renumber[prim["indices"]]
+    for anim in doc.get("animations", []):
+        for sampler in anim["samplers"]:
+            sampler["input"] = renumber[sampler["input"]]
+            sampler["output"] = renumber[sampler["output"]]
+    for skin in doc.get("skins", []):
+        if "inverseBindMatrices" in skin:
+            skin["inverseBindMatrices"] = renumber[skin["inverseBindMatrices"]]
+    doc["bufferViews"] = views
+    while len(out) % 4:
+        out.append(0)
+    doc["buffers"] = [{"byteLength": len(out)}]
+    text = json.dumps(doc, separators=(",", ":")).encode()
+    text += b" " * (-len(text) % 4)
+    with open(path, "wb") as f:
+        f.write(struct.pack("<III", 0x46546C67, 2, 12 + 8 + len(text) + 8 + len(out)))
+        f.write(struct.pack("<II", len(text), 0x4E4F534A) + text)
+        f.write(struct.pack("<II", len(out), 0x004E4942) + bytes(out))
 
 
 def keyed(obj, frame, **values):

@@ -186,7 +186,7 @@ def head_parts(body, mats, face):
         bpy.ops.mesh.primitive_cube_add(size=1, location=on(0.037 * h * sx, 0.048 * h, 0.0))
         brow = bpy.context.active_object
         brow.scale = (0.032 * h, 0.01, 0.008 * h)
-        brow.rotation_euler = (0, -0.18 * sx, 0)
+        brow.rotation_euler = (0, 0.15 * sx, 0)  # the outer end a little lower: a friendly look
         bpy.ops.object.transform_apply(location=True, rotation=True, scale=True)
         parts.append(part("Brow", brow, mats["Hair"], lambda p: {"Head": 1.0}))
     parts.append(part("Nose", ellipsoid("Nose", on(0, -0.012 * h, 0.004), (0.012 * h, 0.018, 0.02 * h), 6, 4),
@@ -251,7 +251,7 @@ def shoes(mats):
 
 
 def skirt(body, mats):
-    top, hem = 1.0, body["hem"]
+    top, hem = 1.04, body["hem"]
     # A flared tube from the waist to the hem, in four rings.
     mesh = bpy.data.meshes.new("Skirt")
     o = bpy.data.objects.new("Skirt", mesh)
@@ -261,7 +261,7 @@ def skirt(body, mats):
     for i in range(4):
         f = i / 3
         z = top + (hem - top) * f
-        r = (0.16 + (0.25 * (1.6 - hem) - 0.16) * f ** 0.8) * body["build"]
+        r = (0.13 + (0.25 * (1.6 - hem) - 0.13) * f ** 0.8) * body["build"]
         rings.append([bm.verts.new((r * math.cos(a), 0.8 * r * math.sin(a), z))
                       for a in (2 * math.pi * k / 16 for k in range(16))])
     for a, b in zip(rings, rings[1:]):

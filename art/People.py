@@ -115,7 +115,7 @@ def stick(body):
             "wrist" + s: ((0.2 * sx, 0, 0.92), (0.03, 0.03)),
             "palm" + s: ((0.2 * sx, -0.005, 0.86), (0.018, 0.04)),
             "fingers" + s: ((0.2 * sx, -0.01, 0.79), (0.015, 0.032)),
-            "thumb" + s: ((0.2 * sx - 0.012 * sx, -0.045, 0.855), (0.012, 0.012)),
+            "thumb" + s: ((0.2 * sx - 0.016 * sx, -0.058, 0.84), (0.015, 0.014)),
         })
         limbs += [("pelvis", "hip" + s), ("hip" + s, "knee" + s), ("knee" + s, "ankle" + s),
                   ("collar", "shoulder" + s), ("shoulder" + s, "elbow" + s), ("elbow" + s, "wrist" + s),

@@ -1,5 +1,5 @@
 // The whole game played by the autoplay player: headless (how much faster than real time it runs), and in the
-// window (the slowest frames of the street errands 1, 3 and 7, in the real town). The window one needs a display:
+// window (the slowest frames of errands 1, 3, 5 and 7, in the real town and shops). The window one needs a display:
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x720x24" taskset -c 0,1 errands-bench
 //   --benchmark_filter=Autoplay_WindowErrands
 #include "app/Autoplay.h"
@@ -91,7 +91,7 @@ int runningErrand(const Engine& engine) {
     return -1;
 }
 
-// Plays up to errand 7 in a 1280 x 720 window without vsync; the frames of errands 1, 3 and 7 are drawn and timed
+// Plays up to errand 7 in a 1280 x 720 window without vsync; the frames of errands 1, 3, 5 and 7 are drawn and timed
 // (step, 3D view, HUD, swap), the others only stepped. Reports each errand's 5th-percentile frame rate: 95 % of
 // its frames were at least that fast. The argument 0 draws every shape with a call of its own, 1 instanced.
 void Autoplay_WindowErrands(benchmark::State& state) {
@@ -100,9 +100,9 @@ void Autoplay_WindowErrands(benchmark::State& state) {
         return;
     }
     Log::setEchoToStderr(false);
-    constexpr std::array<int, 3> kErrands{1, 3, 7};
+    constexpr std::array<int, 4> kErrands{1, 3, 5, 7};
     constexpr int kWarmup = 30; // frames of each errand not timed (its first draws build GPU buffers)
-    std::array<std::vector<double>, 3> frameSeconds;
+    std::array<std::vector<double>, kErrands.size()> frameSeconds;
     for (auto _ : state) {
         Engine engine;
         std::string first;
@@ -121,7 +121,7 @@ void Autoplay_WindowErrands(benchmark::State& state) {
         AutoplayPlan plan;
         plan.stopAfter = kErrands.back();
         Autoplay player(engine, std::move(*s), plan, [](const std::string&) {});
-        std::array<int, 3> seen{};
+        std::array<int, kErrands.size()> seen{};
         player.setFrame([&](float dt) {
             const auto begin = Clock::now();
             window.pumpEvents();

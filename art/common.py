@@ -513,6 +513,64 @@ def radians(degrees):
     return tuple(math.radians(d) for d in degrees)
 
 
+def uv_world(obj, tile=1.0):
+    """UVs from the world position on each face's main axis, `tile` metres to one repeat of the texture: planks
+    and tiles keep their size whatever the box."""
+    import bmesh
+
+    mw = obj.matrix_world
+    bm = bmesh.new()
+    bm.from_mesh(obj.data)
+    layer = bm.loops.layers.uv.verify()
+    for f in bm.faces:
+        n = f.normal
+        axis = max(range(3), key=lambda i: abs(n[i]))
+        u, v = [(1, 2), (0, 2), (0, 1)][axis]
+        for loop in f.loops:
+            w = mw @ loop.vert.co
+            loop[layer].uv = (w[u] / tile, w[v] / tile)
+    bm.to_mesh(obj.data)
+    bm.free()
+
+
+def drop_faces(obj, where):
+    """Deletes the faces whose normal (Blender's axes) `where` picks: the hidden undersides and backs."""
+    import bmesh
+
+    bm = bmesh.new()
+    bm.from_mesh(obj.data)
+    bmesh.ops.delete(bm, geom=[f for f in bm.faces if where(f.normal)], context="FACES")
+    bm.to_mesh(obj.data)
+    bm.free()
+
+
+def drop_uvs(objects):
+    """Untextured meshes carry no UVs: a fifth less to download per vertex."""
+    for o in objects:
+        textured = any(m is not None and m.use_nodes and any(n.type == "TEX_IMAGE" for n in m.node_tree.nodes)
+                       for m in o.data.materials)
+        if not textured:
+            while o.data.uv_layers:
+                o.data.uv_layers.remove(o.data.uv_layers[0])
+
+
+def prop(parts, name, origin=(0, 0, 0), ao=True, tiled=(), unseen_under=False):
+    """A static model's usual end: modifiers applied, world UVs on the `tiled` (part, metres) pairs, baked shade,
+    the parts joined into one node `name`, no UVs where untextured. With `unseen_under` the faces looking straight
+    down go (furniture on a floor, seen from above: a sixth of the download less)."""
+    apply_modifiers(parts)
+    if unseen_under:
+        for part in parts:
+            drop_faces(part, lambda n: n.z < -0.99)
+    for part, tile in tiled:
+        uv_world(part, tile)
+    if ao:
+        bake_ao(parts)
+    o = join(parts, name, origin)
+    drop_uvs([o])
+    return o
+
+
 def main(build):
     """Runs `build()` from a clean file and reports a failure as an exit code, so scripts/make-art stops."""
     try:

@@ -3,6 +3,7 @@
 
 #include "activities/Dialogue.h"
 #include "activities/PetrolPampCarTriger.h"
+#include "activities/TimelineController.h"
 #include "activities/TriggerEvent.h"
 #include "flow/GameManager.h"
 #include "flow/MyTimer.h"
@@ -22,6 +23,8 @@
 #include "platform/ui/UiElements.h"
 #include "player/CarTrigger.h"
 #include "shopping/ATMTrigger.h"
+#include "shopping/BottlePickerTrigger.h"
+#include "shopping/Itoms.h"
 #include "shopping/TrollyColliders.h"
 #include "support/TempDir.h"
 
@@ -290,6 +293,69 @@ TEST_F(GamePlaySceneTest, theKeysMarkerIsInViewWhereTheErrandStarts) {
     frames(20, 0.1f); // the camera settles behind her, she has not moved
     EXPECT_EQ(unseen(zone + "/Marker/Arrow"), "");
     EXPECT_EQ(unseen("Activities/1 Out The Door/Key"), "");
+    EXPECT_TRUE(errors().empty()) << errors().front();
+}
+
+// The front door's two leaves swing into the house while she stands in the doorway and shut once she has gone.
+TEST_F(GamePlaySceneTest, theFrontDoorsLeavesOpenWhileSheIsInTheDoorwayAndShutAfter) {
+    startPlaying(1);
+    const std::string door = "Town/Home/Front Door/Art/FrontDoor/";
+    const SceneObject& left = object(door + "LeafL");
+    const SceneObject& right = object(door + "LeafR");
+    auto turned = [](const SceneObject& leaf) { return Quat::angle(leaf.localRotation(), Quat{}); };
+    EXPECT_LT(turned(left), 1.0f);
+    EXPECT_LT(turned(right), 1.0f);
+    SceneObject& mother = object("Mother");
+    mother.setPosition({0, 0.1f, -8});
+    frames(15, 0.1f);
+    EXPECT_NEAR(turned(left), 95.0f, 3.0f);
+    EXPECT_NEAR(turned(right), 95.0f, 3.0f);
+    // Into the hall, away from the street: each leaf's free edge is inside the house.
+    for (const SceneObject* leaf : {&left, &right}) {
+        const Vec3 edge = leaf->transformPoint({leaf == &left ? -1.3f : 1.3f, 1.0f, 0});
+        EXPECT_GT(edge.z, -7.5f) << leaf->name() << " swings out to z " << edge.z;
+    }
+    mother.setPosition({0, 0.1f, -2});
+    frames(15, 0.1f);
+    EXPECT_LT(turned(left), 1.0f);
+    EXPECT_LT(turned(right), 1.0f);
+    EXPECT_TRUE(errors().empty()) << errors().front();
+}
+
+// Switched off, the TV keeps its dark glass and loses only its lit picture; the key and the handbag she takes
+// show in her hand and on her arm.
+TEST_F(GamePlaySceneTest, theTvsPictureGoesWhenSwitchedOffAndTheKeyAndBagGoWithHer) {
+    startPlaying(1);
+    const std::string errand = "Activities/1 Out The Door";
+    const SceneObject& tv = object("Town/Home/Living Room/TV/Art/Tv");
+    const SceneObject& picture = object("Town/Home/Living Room/TV Screen/Art/TvScreen");
+    EXPECT_TRUE(tv.activeInHierarchy());
+    EXPECT_TRUE(picture.activeInHierarchy());
+    // The lit picture lies over the glass, towards the room.
+    EXPECT_LT(picture.position().z, tv.position().z);
+    EXPECT_NEAR(picture.position().x, tv.position().x, 0.01f);
+
+    const SceneObject& key = object(errand + "/Key/Art/CarKey");
+    component<Itoms>(errand + "/Key").Pick();
+    frames(25, 0.1f); // her pick clip reaches the table
+    const Vec3 hand = object("Mother/Hand").position();
+    EXPECT_LT((key.position() - hand).length(), 0.3f) << "the key is in her hand";
+    EXPECT_TRUE(key.activeInHierarchy());
+
+    const SceneObject& onSofa = object(errand + "/Sofa Bag/Art/Handbag");
+    const SceneObject& onArm = object("Mother/Handbag/Art/Handbag");
+    EXPECT_TRUE(onSofa.activeInHierarchy());
+    EXPECT_FALSE(onArm.activeInHierarchy());
+    component<BottlePickerTrigger>(errand + "/Bag Zone").Pick();
+    frames(1);
+    EXPECT_FALSE(onSofa.activeInHierarchy());
+    EXPECT_TRUE(onArm.activeInHierarchy());
+
+    object(errand + "/Steps/TV").setActive(true);
+    component<TimelineController>(errand + "/TV Off").Play();
+    ASSERT_TRUE(runUntil([&] { return shown(errand + "/Steps/Car"); }, 20));
+    EXPECT_FALSE(picture.activeInHierarchy());
+    EXPECT_TRUE(tv.activeInHierarchy());
     EXPECT_TRUE(errors().empty()) << errors().front();
 }
 

@@ -88,8 +88,11 @@ TEST_F(SceneCheckTest, eachKindOfFaultIsReportedNamingTheSceneAndTheObject) {
 
 TEST_F(SceneCheckTest, aStepsTriggerVolumeHasAMarkerAndReachesWellPastWhatItIsAbout) {
     // A 1 m table at x = 10; the step's volume is a box around (x, 1, 0) of the given width and depth.
-    auto scene = [](float x, float width, float depth, const std::string& marker) {
-        return R"({"objects": [{"name": "Table", "position": [10, 0.5, 0], "components": [{"type": "MeshRenderer"}]},
+    // Or the kitchen's table model, 2.4 x 1.4 m, in its place.
+    const std::string box = R"({"name": "Table", "position": [10, 0.5, 0], "components": [{"type": "MeshRenderer"}]})";
+    const std::string model = R"({"name": "Table", "position": [10, 0, 0], "model": "furniture/KitchenTable.glb"})";
+    auto scene = [&](float x, float width, float depth, const std::string& marker, const std::string& table = "") {
+        return R"({"objects": [)" + (table.empty() ? box : table) + R"(,
             {"name": "Zone", "position": [)" +
                std::to_string(x) + R"(, 1, 0], "components": [{"type": "BoxCollider", "isTrigger": true, "size": [)" +
                std::to_string(width) + ", 2, " + std::to_string(depth) + R"(]}, {"type": "TriggerEvent"}],
@@ -113,6 +116,9 @@ TEST_F(SceneCheckTest, aStepsTriggerVolumeHasAMarkerAndReachesWellPastWhatItIsAb
          R"(Checked: object "Zone": the trigger volume reaches only 0.50 m past "Table" (at least 1.50 m))"},
         {"beside the table, not on it", scene(11, 6, 4, marker),
          R"(Checked: object "Zone": the trigger volume is 1.00 m off the centre of "Table")"},
+        {"round a model, reaching 1.8 m past it", scene(10, 6, 5, marker, model), ""},
+        {"round a model, measured by its mesh", scene(10, 4, 5, marker, model),
+         R"(Checked: object "Zone": the trigger volume reaches only 0.80 m past "Table" (at least 1.50 m))"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

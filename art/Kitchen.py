@@ -1,8 +1,8 @@
 """The kitchen, each its own file, front to -y (the game's +z), standing on its origin: furniture/KitchenTable.glb
 (2.4 x 1.4 m, its top at 0.78 m), furniture/Chair.glb (one chair, used round the table), fixtures/KitchenCounter.glb
 (4.5 m of cupboards under a worktop, the sink 1.4 m from its left end), furniture/Fridge.glb, furniture/
-KitchenShelves.glb (two wall shelves with plates, jars and cups, its back on the wall) and props/Breakfast.glb
-(what is served on the table: four plates of toast and egg, a jug of juice and glasses, a bowl of fruit; its
+KitchenShelves.glb (two wall shelves with plates, jars and cups, its back on the wall) and furniture/Breakfast.glb
+(what is served on the table, set out rather than carried: four plates of toast and egg, a jug of juice and glasses, a bowl of fruit; its
 origin on the table top's middle)."""
 import os
 import sys
@@ -49,44 +49,44 @@ def chair():
     c.export("furniture/Chair.glb")
 
 
+def pbox(name, size, location, colour, **kw):
+    """A box in the one painted material, coloured `colour` (many parts, one draw call)."""
+    return c.paint(c.box(name, size, location, c.painted(), **kw), colour)
+
+
+def pcylinder(name, radius, depth, location, colour, vertices=8, **kw):
+    return c.paint(c.cylinder(name, radius, depth, location, c.painted(), vertices, **kw), colour)
+
+
 def counter():
     """4.5 m long, 0.62 m deep, the worktop at 0.92 m; cupboard doors and drawers along its front, a steel sink
     with a tap and a chopping board with bread on the worktop."""
     length = 4.5
     left = -length / 2
-    body = c.material("Carcass", "white")
-    doors = c.material("Doors", "teal")
-    top = c.material("Worktop", "oak")
-    steel = c.material("Steel", "steel")
-    handle = c.material("Handles", "charcoal")
-    plinth = c.material("Plinth", "charcoal")
     p = [
-        c.box("Body", (length, 0.58, 0.8), (0, 0.02, 0.48), body),
-        c.box("Plinth", (length, 0.52, 0.08), (0, 0.03, 0.04), plinth),
-        c.box("Worktop", (length, 0.64, 0.04), (0, 0, 0.9), top, bevel=0.008, segments=1),
-        c.box("Splash", (length, 0.02, 0.5), (0, 0.31, 1.17), c.material("Tiles", "white")),
+        pbox("Body", (length, 0.58, 0.8), (0, 0.02, 0.48), "white"),
+        pbox("Plinth", (length, 0.52, 0.08), (0, 0.03, 0.04), "charcoal"),
+        pbox("Worktop", (length, 0.64, 0.04), (0, 0, 0.9), "oak"),
+        pbox("Splash", (length, 0.02, 0.5), (0, 0.31, 1.17), "white"),
     ]
     n = 6
     w = length / n
     for i in range(n):
         x = left + w * (i + 0.5)
-        p.append(c.box("Door%d" % i, (w - 0.03, 0.02, 0.56), (x, -0.28, 0.38), doors))
-        p.append(c.box("Drawer%d" % i, (w - 0.03, 0.02, 0.16), (x, -0.28, 0.76), doors))
-        p.append(c.box("Pull%d" % i, (0.18, 0.02, 0.02), (x, -0.3, 0.8), handle))
-        p.append(c.box("Knob%d" % i, (0.02, 0.02, 0.12), (x + w / 2 - 0.08, -0.3, 0.56), handle))
+        p.append(pbox("Door%d" % i, (w - 0.03, 0.02, 0.56), (x, -0.28, 0.38), "teal"))
+        p.append(pbox("Drawer%d" % i, (w - 0.03, 0.02, 0.16), (x, -0.28, 0.76), "teal"))
+        p.append(pbox("Pull%d" % i, (0.18, 0.02, 0.02), (x, -0.3, 0.8), "charcoal"))
     # The sink 1.4 m from the left end (Blender's left: the game's x runs the other way): a basin (a dark inset),
     # its rim and a swan-neck tap.
     sx = left + 1.4
-    p.append(c.box("SinkRim", (0.7, 0.48, 0.012), (sx, -0.02, 0.925), steel))
-    p.append(c.box("Basin", (0.56, 0.36, 0.012), (sx, -0.02, 0.932), c.material("Basin", (0.35, 0.37, 0.40))))
-    p.append(c.cylinder("TapPost", 0.018, 0.26, (sx, 0.22, 1.05), steel, 8))
-    p.append(c.box("TapSpout", (0.03, 0.2, 0.03), (sx, 0.13, 1.17), steel))
+    p.append(pbox("SinkRim", (0.7, 0.48, 0.012), (sx, -0.02, 0.925), "steel"))
+    p.append(pbox("Basin", (0.56, 0.36, 0.012), (sx, -0.02, 0.932), (0.35, 0.37, 0.40)))
+    p.append(pcylinder("TapPost", 0.018, 0.26, (sx, 0.22, 1.05), "steel", 6))
+    p.append(pbox("TapSpout", (0.03, 0.2, 0.03), (sx, 0.13, 1.17), "steel"))
     # A chopping board with a loaf at the right end, a kettle by the sink.
-    p.append(c.box("Board", (0.42, 0.28, 0.025), (left + 3.6, -0.02, 0.933), c.material("Board", "oak"), bevel=0.006,
-                   segments=1))
-    p.append(c.box("Loaf", (0.26, 0.13, 0.11), (left + 3.6, -0.02, 1.0), c.material("Loaf", "orange"), bevel=0.035,
-                   segments=1))
-    p.append(c.cylinder("Kettle", 0.08, 0.2, (left + 2.3, 0.1, 1.02), c.material("Kettle", "red"), 12))
+    p.append(pbox("Board", (0.42, 0.28, 0.025), (left + 3.6, -0.02, 0.933), "oak"))
+    p.append(pbox("Loaf", (0.26, 0.13, 0.11), (left + 3.6, -0.02, 1.0), "orange", bevel=0.035, segments=1))
+    p.append(pcylinder("Kettle", 0.08, 0.2, (left + 2.3, 0.1, 1.02), "red", 10))
     c.prop(p, "KitchenCounter", unseen_under=True)
     c.export("fixtures/KitchenCounter.glb")
 
@@ -139,38 +139,29 @@ def shelves():
 
 
 def breakfast():
-    plate = c.material("Plates", "white")
-    toast = c.material("Toast", "orange")
-    yolk = c.material("Egg", "yellow")
-    white = c.material("EggWhite", (0.98, 0.97, 0.93))
-    juice = c.material("Juice", "orange")
+    """Four places, each a plate with toast and a fried egg and a glass of juice; a jug between them and a bowl of
+    fruit. All in the painted material but the jug's glass."""
     glass = c.material("Glass", (0.8, 0.9, 0.95), alpha=0.45)
-    fruit = {"red": c.material("Apple", "red"), "yellow": c.material("Banana", "yellow"),
-             "green": c.material("Pear", "green")}
     p = []
     for i, (x, y) in enumerate(((-0.7, -0.4), (0.7, -0.4), (-0.7, 0.4), (0.7, 0.4))):
-        p.append(c.cylinder("Plate%d" % i, 0.14, 0.015, (x, y, 0.008), plate, 12))
-        t = c.box("Toast%d" % i, (0.11, 0.1, 0.018), (x - 0.04, y, 0.025), toast)
+        p.append(pcylinder("Plate%d" % i, 0.14, 0.015, (x, y, 0.008), "white", 10))
+        t = pbox("Toast%d" % i, (0.11, 0.1, 0.018), (x - 0.04, y, 0.025), "orange")
         t.rotation_euler = c.radians((0, 0, 20 * (i - 1.5)))
         p.append(t)
-        p.append(c.cylinder("White%d" % i, 0.05, 0.008, (x + 0.05, y + 0.02, 0.02), white, 8))
-        p.append(c.cylinder("Yolk%d" % i, 0.02, 0.012, (x + 0.05, y + 0.02, 0.026), yolk, 6))
+        p.append(pcylinder("White%d" % i, 0.05, 0.008, (x + 0.05, y + 0.02, 0.02), (0.98, 0.97, 0.93), 8))
+        p.append(pbox("Yolk%d" % i, (0.035, 0.035, 0.012), (x + 0.05, y + 0.02, 0.026), "yellow"))
         # A glass of juice on the table's middle side of each plate.
-        p.append(c.cylinder("Drink%d" % i, 0.032, 0.1, (x + 0.22, y * 0.5, 0.05), juice, 8))
+        p.append(pcylinder("Drink%d" % i, 0.032, 0.1, (x + 0.22, y * 0.5, 0.05), "orange", 8))
     p.append(c.cylinder("Jug", 0.06, 0.2, (0.0, -0.05, 0.1), glass, 10))
-    p.append(c.cylinder("JugJuice", 0.055, 0.15, (0.0, -0.05, 0.076), juice, 10))
-    p.append(c.cylinder("Bowl", 0.13, 0.06, (0.0, 0.25, 0.03), c.material("Bowl", "teal"), 14))
+    p.append(pcylinder("JugJuice", 0.055, 0.15, (0.0, -0.05, 0.076), "orange", 10))
+    p.append(pcylinder("Bowl", 0.13, 0.06, (0.0, 0.25, 0.03), "teal", 10))
     for i, (x, y, k) in enumerate(((-0.04, 0.23, "red"), (0.05, 0.28, "green"), (0.02, 0.2, "red"))):
-        bpy.ops.mesh.primitive_ico_sphere_add(subdivisions=1, radius=0.045, location=(x, y, 0.09))
-        f = bpy.context.active_object
-        f.name = "Fruit%d" % i
-        f.data.materials.append(fruit[k])
-        p.append(f)
-    b = c.box("Banana", (0.16, 0.04, 0.035), (0.0, 0.3, 0.1), fruit["yellow"], bevel=0.015, segments=1)
+        p.append(c.paint(c.ico("Fruit%d" % i, 0.045, (x, y, 0.09), c.painted()), k))
+    b = pbox("Banana", (0.16, 0.04, 0.035), (0.0, 0.3, 0.1), "yellow")
     b.rotation_euler = c.radians((0, 0, 25))
     p.append(b)
-    c.prop(p, "Breakfast", unseen_under=True, ao=False)
-    c.export("props/Breakfast.glb")
+    c.prop(p, "Breakfast", unseen_under=True)
+    c.export("furniture/Breakfast.glb")
 
 
 def build():

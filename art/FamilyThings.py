@@ -39,7 +39,7 @@ def car_key():
         p.scale = (1.6, 1.6, 1.6)
         p.location = tuple(v * 1.6 for v in p.location)
     c.prop(parts, "CarKey", unseen_under=True, ao=False)
-    c.export("props/CarKey.glb")
+    c.export("props/CarKey.glb", compact=True)
 
 
 def handbag():
@@ -55,7 +55,7 @@ def handbag():
     handle.name = "Handle"
     handle.data.materials.append(leather)
     c.prop([body, flap, clasp, handle], "Handbag", unseen_under=True, ao=False)
-    c.export("props/Handbag.glb")
+    c.export("props/Handbag.glb", compact=True)
 
 
 def key_hook():
@@ -72,7 +72,7 @@ def key_hook():
         p.rotation_euler = c.radians((90, 90, 0))
         p.location = (-0.12 + p.location.z * 0, -0.04, -0.085 - p.location.x)
     c.prop(parts + spare, "KeyHook", unseen_under=True, ao=False)
-    c.export("fixtures/KeyHook.glb")
+    c.export("fixtures/KeyHook.glb", compact=True)
 
 
 def build():

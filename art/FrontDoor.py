@@ -73,7 +73,7 @@ def build():
     for o, _ in doors.values():
         o.rotation_euler = (0, 0, 0)
     bpy.context.scene.frame_set(100)
-    c.export("fixtures/FrontDoor.glb")
+    c.export("fixtures/FrontDoor.glb", compact=True)
 
 
 c.main(build)

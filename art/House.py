@@ -243,7 +243,7 @@ def build():
     house = c.prop(parts, "House", ao=False)
     ground = c.prop(floors, "Floors", ao=False, tiled=tiled)
     ground.parent = house
-    c.export("buildings/House.glb")
+    c.export("buildings/House.glb", compact=True)
 
 
 c.main(build)

@@ -26,7 +26,7 @@ def kitchen_table():
         for y in (-0.6, 0.6):
             p.append(c.box("Leg", (0.08, 0.08, 0.73), (x, y, 0.365), legs))
     c.prop(p, "KitchenTable", unseen_under=True)
-    c.export("furniture/KitchenTable.glb")
+    c.export("furniture/KitchenTable.glb", compact=True)
 
 
 def chair():
@@ -46,7 +46,7 @@ def chair():
     for x in (-0.08, 0.0, 0.08):
         p.append(c.box("Slat", (0.03, 0.02, 0.34), (x, 0.19, 0.66), wood))
     c.prop(p, "Chair", unseen_under=True)
-    c.export("furniture/Chair.glb")
+    c.export("furniture/Chair.glb", compact=True)
 
 
 def pbox(name, size, location, colour, **kw):
@@ -88,7 +88,7 @@ def counter():
     p.append(pbox("Loaf", (0.26, 0.13, 0.11), (left + 3.6, -0.02, 1.0), "orange", bevel=0.035, segments=1))
     p.append(pcylinder("Kettle", 0.08, 0.2, (left + 2.3, 0.1, 1.02), "red", 10))
     c.prop(p, "KitchenCounter", unseen_under=True)
-    c.export("fixtures/KitchenCounter.glb")
+    c.export("fixtures/KitchenCounter.glb", compact=True)
 
 
 def fridge():
@@ -107,7 +107,7 @@ def fridge():
         c.box("Drawing", (0.16, 0.005, 0.12), (0.08, -0.332, 0.9), c.material("Drawing", "cream")),
     ]
     c.prop(p, "Fridge", unseen_under=True)
-    c.export("furniture/Fridge.glb")
+    c.export("furniture/Fridge.glb", compact=True)
 
 
 def shelves():
@@ -135,7 +135,7 @@ def shelves():
         p.append(c.cylinder("Cup%d" % i, 0.04, 0.08, (x, 0, 0.555), cups, 8))
     p.append(c.box("Book", (0.25, 0.18, 0.05), (0.38, 0, 0.54), c.material("Recipes", "orange")))
     c.prop(p, "KitchenShelves", unseen_under=True, ao=False)
-    c.export("furniture/KitchenShelves.glb")
+    c.export("furniture/KitchenShelves.glb", compact=True)
 
 
 def breakfast():
@@ -161,7 +161,7 @@ def breakfast():
     b.rotation_euler = c.radians((0, 0, 25))
     p.append(b)
     c.prop(p, "Breakfast", unseen_under=True)
-    c.export("furniture/Breakfast.glb")
+    c.export("furniture/Breakfast.glb", compact=True)
 
 
 def build():

@@ -37,7 +37,7 @@ def sofa():
     t2.rotation_euler = c.radians((-12, 0, -10))
     p += [t1, t2]
     c.prop(p, "Sofa", unseen_under=True)
-    c.export("furniture/Sofa.glb")
+    c.export("furniture/Sofa.glb", compact=True)
 
 
 def tv():
@@ -53,7 +53,7 @@ def tv():
         c.box("Light", (0.04, 0.01, 0.015), (0.85, -0.037, -0.535), c.material("Standby", "red", emissive=(0.4, 0.05, 0.05))),
     ]
     c.prop(p, "Tv", unseen_under=True)
-    c.export("furniture/Tv.glb")
+    c.export("furniture/Tv.glb", compact=True)
 
 
 def picture():
@@ -96,7 +96,7 @@ def tv_screen():
     bm.to_mesh(pane.data)
     bm.free()
     c.prop([pane], "TvScreen", ao=False)
-    c.export("furniture/TvScreen.glb")
+    c.export("furniture/TvScreen.glb", compact=True)
 
 
 def tv_stand():
@@ -116,7 +116,7 @@ def tv_stand():
     for x in (-0.5, 0.5):
         p.append(c.cylinder("Knob", 0.015, 0.03, (x, -0.225, 0.3), knob, 8, rotation=c.radians((90, 0, 0))))
     c.prop(p, "TvStand", unseen_under=True)
-    c.export("furniture/TvStand.glb")
+    c.export("furniture/TvStand.glb", compact=True)
 
 
 def floor_lamp():
@@ -138,7 +138,7 @@ def floor_lamp():
     solid.thickness = 0.01
     p.append(s)
     c.prop(p, "FloorLamp", unseen_under=True)
-    c.export("furniture/FloorLamp.glb")
+    c.export("furniture/FloorLamp.glb", compact=True)
 
 
 def rug_pattern(a, b, edge):
@@ -174,7 +174,7 @@ def rug(name, size, colours):
     bm.to_mesh(r.data)
     bm.free()
     c.prop([r], name, ao=False)
-    c.export("furniture/%s.glb" % name)
+    c.export("furniture/%s.glb" % name, compact=True)
 
 
 def hall_table():
@@ -193,7 +193,7 @@ def hall_table():
     p.append(c.cylinder("Bowl", 0.11, 0.05, (0.45, 0.02, 0.925), c.material("Bowl", "teal"), 12))
     p.append(c.box("Basket", (0.35, 0.28, 0.16), (-0.3, 0, 0.3), c.material("Basket", "cream"), bevel=0.02, segments=1))
     c.prop(p, "HallTable", unseen_under=True)
-    c.export("furniture/HallTable.glb")
+    c.export("furniture/HallTable.glb", compact=True)
 
 
 def build():

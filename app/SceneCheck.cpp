@@ -552,6 +552,7 @@ std::vector<std::string> SceneCheck::check(const std::string& scene) {
     try {
         StagedScene staged = SceneLoader::build(engine_, *source);
         lookOver(scene, staged, problems);
+        shapes_.push_back(countShapes(scene, staged));
         for (const auto& o : staged.objects) {
             if (auto* manager = o->getComponent<ActivityManager>()) {
                 gameplay = true;
@@ -566,6 +567,31 @@ std::vector<std::string> SceneCheck::check(const std::string& scene) {
     }
     start(scene, gameplay, problems);
     return problems;
+}
+
+SceneCheck::Shapes SceneCheck::countShapes(const std::string& scene, const StagedScene& staged) {
+    Shapes shapes{scene, 0, 0, {}};
+    for (const auto& o : staged.objects) {
+        for (const MeshRenderer* r : o->getComponents<MeshRenderer>()) {
+            if (r->role != ShapeRole::StandIn) {
+                ++shapes.kept;
+                continue;
+            }
+            ++shapes.standIns;
+            std::string group = o->path();
+            if (const auto first = group.find('/'); first != std::string::npos) {
+                group = group.substr(0, group.find('/', first + 1));
+            }
+            const auto at = std::find_if(shapes.byGroup.begin(), shapes.byGroup.end(),
+                                         [&](const auto& g) { return g.first == group; });
+            if (at == shapes.byGroup.end()) {
+                shapes.byGroup.emplace_back(group, 1);
+            } else {
+                ++at->second;
+            }
+        }
+    }
+    return shapes;
 }
 
 void SceneCheck::lookOver(const std::string& scene, const StagedScene& staged,

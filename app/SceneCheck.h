@@ -3,6 +3,7 @@
 #include "platform/core/SceneCatalog.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace errands {
@@ -22,6 +23,19 @@ class SceneCheck {
 public:
     explicit SceneCheck(Engine& engine) : engine_(engine) {}
 
+    // A scene's built-in shapes (MeshRenderers, shown at the start or later): the stand-ins still waiting for a
+    // model, by the group they are in (the first two names of their path), and those kept on purpose (markers,
+    // rings, beams, arrows, interface).
+    struct Shapes {
+        std::string scene;
+        int standIns = 0;
+        int kept = 0;
+        std::vector<std::pair<std::string, int>> byGroup; // stand-ins only, in scene order
+    };
+    // The shapes of each scene checked so far, in the order checked.
+    const std::vector<Shapes>& shapes() const { return shapes_; }
+    static Shapes countShapes(const std::string& scene, const StagedScene& staged);
+
     // Every scene of the catalog, in build order. Each problem is one line naming the scene.
     std::vector<std::string> checkAll();
     std::vector<std::string> check(const std::string& scene);
@@ -40,6 +54,7 @@ private:
     void start(const std::string& scene, bool gameplay, std::vector<std::string>& problems);
 
     Engine& engine_;
+    std::vector<Shapes> shapes_;
 };
 
 } // namespace errands

@@ -163,10 +163,19 @@ int play(int argc, char** argv) {
             return 1;
         }
         Log::setEchoToStderr(false);
-        const auto problems = SceneCheck(checker).checkAll();
+        SceneCheck check(checker);
+        const auto problems = check.checkAll();
         Log::setEchoToStderr(true);
         for (const auto& p : problems) {
             std::printf("%s\n", p.c_str());
+        }
+        // What still draws as a built-in shape instead of a model, scene by scene and where.
+        for (const auto& s : check.shapes()) {
+            std::printf("%s: %d built-in shape%s to model, %d kept (markers, rings, beams, arrows, interface)\n",
+                        s.scene.c_str(), s.standIns, s.standIns == 1 ? "" : "s", s.kept);
+            for (const auto& [group, count] : s.byGroup) {
+                std::printf("    %s: %d\n", group.c_str(), count);
+            }
         }
         std::printf("%zu scenes checked: %zu problem%s\n", checker.scenes().names().size(), problems.size(),
                     problems.size() == 1 ? "" : "s");

@@ -52,7 +52,8 @@ void MeshRenderer::describe(TypeBuilder<MeshRenderer>& t) {
     t.field("shape", &MeshRenderer::shape)
         .field("color", &MeshRenderer::color)
         .field("sharedMaterial", &MeshRenderer::sharedMaterial)
-        .field("part", &MeshRenderer::part);
+        .field("part", &MeshRenderer::part)
+        .field("role", &MeshRenderer::role);
 }
 
 void SkinnedMeshRenderer::describe(TypeBuilder<SkinnedMeshRenderer>& t) {
@@ -92,6 +93,12 @@ void registerRendererTypes(TypeRegistry& registry) {
                                                 {"hair", FigurePart::Hair},
                                                 {"legs", FigurePart::Legs},
                                                 {"shoes", FigurePart::Shoes}});
+    registry.addEnum<ShapeRole>("ShapeRole", {{"stand-in", ShapeRole::StandIn},
+                                              {"marker", ShapeRole::Marker},
+                                              {"ring", ShapeRole::Ring},
+                                              {"beam", ShapeRole::Beam},
+                                              {"arrow", ShapeRole::Arrow},
+                                              {"ui", ShapeRole::Ui}});
     registry.add<MeshRenderer>("MeshRenderer");
     registry.add<SkinnedMeshRenderer>("SkinnedMeshRenderer");
     registry.add<SpriteRenderer>("SpriteRenderer");

@@ -20,6 +20,11 @@ enum class FigurePart { None, Outfit, Skin, Hair, Legs, Shoes };
 
 class SkinnedMeshRenderer;
 
+// What a built-in shape is for. Things of the world are modelled; a shape stays a built-in one only as a guide the
+// player follows (a marker, a ring, a beam, an arrow) or a part of the interface. A stand-in is a shape still
+// waiting for its model, which the scene check counts.
+enum class ShapeRole { StandIn, Marker, Ring, Beam, Arrow, Ui };
+
 // A simple shape the size of its object's scale (unit box, sphere of diameter 1, ...), so the town can be
 // built from primitives. Drawn with its material's colour when it has one; else, as a part of a figure, in that
 // colour of the SkinnedMeshRenderer on the nearest object above it that has one (when it gives that colour);
@@ -30,6 +35,7 @@ public:
     Color color;
     Asset<Material> sharedMaterial;
     FigurePart part = FigurePart::None;
+    ShapeRole role = ShapeRole::StandIn;
 
     Color drawColor() const;
     static void describe(TypeBuilder<MeshRenderer>& t);
@@ -89,7 +95,8 @@ public:
     static void describe(TypeBuilder<TextMesh>& t);
 };
 
-// Registers the renderers and the shape names ("box", "sphere", "cylinder", "capsule", "plane").
+// Registers the renderers, the shape names ("box", "sphere", "cylinder", "capsule", "plane") and the shape roles
+// ("stand-in", "marker", "ring", "beam", "arrow", "ui").
 void registerRendererTypes(TypeRegistry& registry);
 
 } // namespace errands

@@ -132,6 +132,61 @@ TEST_F(SceneCheckTest, aStepsTriggerVolumeHasAMarkerAndReachesWellPastWhatItIsAb
     }
 }
 
+// A step about a model: what the player sees of it is the model's drawn nodes (the stove, 60 to 80 cm across
+// with its knobs), not a unit box and not nothing.
+TEST_F(SceneCheckTest, aStepAboutAModelReachesPastTheModelsOwnShape) {
+    auto scene = [](float width) {
+        return R"({"objects": [{"name": "Stove", "model": "furniture/Stove.glb", "position": [10, 0, 0]},
+            {"name": "Zone", "position": [10, 1, 0], "components": [{"type": "BoxCollider", "isTrigger": true, "size": [)" +
+               std::to_string(width) + ", 2, " + std::to_string(width) + R"(]}, {"type": "TriggerEvent"}],
+             "children": [{"name": "Marker", "components": [{"type": "StepMarker", "about": "Stove"}]}]}]})";
+    };
+    EXPECT_TRUE(check(scene(4.0f)).empty()) << joined(check(scene(4.0f)));
+    const auto tight = check(scene(2.4f));
+    ASSERT_EQ(tight.size(), 1u) << joined(tight);
+    const std::string head = R"(Checked: object "Zone": the trigger volume reaches only )";
+    ASSERT_EQ(tight[0].rfind(head, 0), 0u) << tight[0];
+    EXPECT_NE(tight[0].find(R"( m past "Stove")"), std::string::npos) << tight[0];
+    const float reach = std::stof(tight[0].substr(head.size()));
+    EXPECT_GE(reach, 0.79f) << tight[0];
+    EXPECT_LE(reach, 0.91f) << tight[0];
+}
+
+// The built-in shapes still to be modelled are counted by where they are, shown now or later; the guides kept on
+// purpose are counted apart, and a model's own nodes are not built-in shapes.
+TEST_F(SceneCheckTest, builtInShapesAreCountedByGroupAndTheGuidesKeptApart) {
+    const auto problems = check(R"({"objects": [
+        {"name": "Town", "children": [
+            {"name": "Street", "children": [
+                {"name": "Road", "components": [{"type": "MeshRenderer"}]},
+                {"name": "Lamp", "children": [{"name": "Post", "components": [{"type": "MeshRenderer", "shape": "cylinder"}]}]}]},
+            {"name": "Stalls", "active": false, "children": [{"name": "Stall", "components": [{"type": "MeshRenderer"}]}]},
+            {"name": "Stove", "model": "furniture/Stove.glb"}]},
+        {"name": "Step", "children": [
+            {"name": "Ring", "components": [{"type": "MeshRenderer", "role": "ring", "shape": "cylinder"}]},
+            {"name": "Beam", "components": [{"type": "MeshRenderer", "role": "beam", "shape": "cylinder"}]},
+            {"name": "Arrow", "components": [{"type": "MeshRenderer", "role": "arrow"}]},
+            {"name": "Spot", "components": [{"type": "MeshRenderer", "role": "marker"}]},
+            {"name": "Plate", "components": [{"type": "MeshRenderer", "role": "stand-in"}]}]},
+        {"name": "Crate", "components": [{"type": "MeshRenderer", "enabled": false}]},
+        {"name": "Panel", "components": [{"type": "MeshRenderer", "role": "ui", "shape": "plane"}]}]})");
+    EXPECT_TRUE(problems.empty()) << joined(problems);
+    SceneCheck checker(engine);
+    checker.check("Checked");
+    ASSERT_EQ(checker.shapes().size(), 1u);
+    const auto& shapes = checker.shapes()[0];
+    EXPECT_EQ(shapes.scene, "Checked");
+    EXPECT_EQ(shapes.standIns, 5);
+    EXPECT_EQ(shapes.kept, 5);
+    const std::vector<std::pair<std::string, int>> groups = {
+        {"Town/Street", 2}, {"Town/Stalls", 1}, {"Step/Plate", 1}, {"Crate", 1}};
+    EXPECT_EQ(shapes.byGroup, groups);
+
+    const auto wrong =
+        check(R"({"objects": [{"name": "Bush", "components": [{"type": "MeshRenderer", "role": "hedge"}]}]})");
+    EXPECT_EQ(count(wrong, R"(Checked: Checked.json: object "Bush": component "MeshRenderer": )"), 1u) << joined(wrong);
+}
+
 TEST_F(SceneCheckTest, everyActivityNeedsAWayToCompleteAndTheContainerTenActivities) {
     // The gameplay fixture's activities only switch a child on: none of them can end.
     auto problems = SceneCheck(engine).check("Game Play");

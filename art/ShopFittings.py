@@ -1,4 +1,4 @@
-"""What stands inside the small shops and the cinema: counters, the dress rails and the mirror, the bookcases, the
+"""What stands inside the small shops and the cinema, and the board of every shop's sign: counters, the dress rails and the mirror, the bookcases, the
 ball display, the coffee machine and tables, the cinema's seats, screen and popcorn cart. Each is one static model,
 front to -y, standing on its origin; repeated things (a bookcase unit, a row of seats) are one model placed many
 times."""
@@ -264,8 +264,22 @@ def screen():
     c.static_model(parts, "CinemaScreen", "fixtures/CinemaScreen.glb")
 
 
+def sign_board():
+    """fixtures/SignBoard.glb: the board behind a shop's name, 1 x 1.1 m and 0.14 thick, centred on its origin (it
+    hangs where the sign is placed), a brass strip along its top and foot. Signs stretch it along x to the name's
+    length, so it has nothing at its ends that stretching would spoil."""
+    board = c.material("Board", "navy")
+    brass = c.material("Strip", "yellow")
+    parts = [
+        c.box("Board", (1.0, 0.14, 1.1), (0, 0, 0), board),
+        c.box("Top", (1.0, 0.16, 0.06), (0, 0, 0.52), brass),
+        c.box("Foot", (1.0, 0.16, 0.06), (0, 0, -0.52), brass),
+    ]
+    c.static_model(parts, "SignBoard", "fixtures/SignBoard.glb", ao=False)
+
+
 def build():
-    for make in (counter, dress_rail, mirror, bookcase, rug, ball_display, ball_rack, coffee_machine, cafe_table,
+    for make in (sign_board, counter, dress_rail, mirror, bookcase, rug, ball_display, ball_rack, coffee_machine, cafe_table,
                  open_sign, popcorn_cart, seat_row, screen):
         c.reset()
         make()

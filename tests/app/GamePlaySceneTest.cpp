@@ -754,6 +754,55 @@ TEST_F(GamePlaySceneTest, theMarketFridgesGlassDoorsSlideOpenWhileSheStandsBefor
 }
 
 // Walking into a street lamp or a tree from every side, she stops at its post or trunk instead of passing through.
+// The world box round a box of `size` centred on the object (an object's own unit box by default).
+std::pair<Vec3, Vec3> worldBox(const SceneObject& o, Vec3 size = {1, 1, 1}) {
+    Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 p = o.transformPoint(
+            {(i & 1 ? 0.5f : -0.5f) * size.x, (i & 2 ? 0.5f : -0.5f) * size.y, (i & 4 ? 0.5f : -0.5f) * size.z});
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+    return {lo, hi};
+}
+
+TEST_F(GamePlaySceneTest, aCarDrivenAlongTheShopFrontsPassesUnderTheirProjectingSignsNotThroughThem) {
+    startPlaying(5);
+    // Each shop's projecting sign, and the line along its verge (the car's z) to drive east under it.
+    const struct {
+        const char* sign;
+        float lane;
+    } signs[] = {{"Town/Sports Shop/Blade Sign East", -9.7f},
+                 {"Town/Clothes Shop/Blade Sign East", -9.7f},
+                 {"Town/Book Shop/Blade Sign East", -9.7f},
+                 {"Town/Coffee Shop/Blade Sign East", -30.3f},
+                 {"Town/Cinema/Blade Sign East", -30.3f}};
+    component<CarTrigger>("Family Car/Door Zone").Enter();
+    frames(1);
+    auto& input = engine.ensureSystem<Input>();
+    SceneObject& car = object("Family Car");
+    const SceneObject& cabin = object("Family Car/Cabin");
+    const Vec3 cabinSize = component<BoxCollider>("Family Car/Cabin").size();
+    for (const auto& s : signs) {
+        // The board is 1.1 m high and 0.14 m thick, as long as the sign.
+        const auto [signLo, signHi] = worldBox(object(std::string(s.sign) + "/Board"), {1, 1.1f, 0.14f});
+        const float x = (signLo.x + signHi.x) / 2;
+        car.setPositionAndRotation({x - 12, 0.9f, s.lane}, Quat::fromEuler({0, 90, 0}));
+        frames(2);
+        input.setAxis("Throttle", 1);
+        bool through = false;
+        for (int f = 0; f < 120 && car.position().x < x + 4; ++f) {
+            frames(1, 1.0f / 30);
+            const auto [lo, hi] = worldBox(cabin, cabinSize);
+            through = through || (lo.x < signHi.x && hi.x > signLo.x && lo.y < signHi.y && hi.y > signLo.y &&
+                                  lo.z < signHi.z && hi.z > signLo.z);
+        }
+        input.setAxis("Throttle", 0);
+        EXPECT_GT(car.position().x, x + 4) << s.sign << ": the car did not get past it";
+        EXPECT_FALSE(through) << s.sign << ": the car's cabin went through it";
+    }
+}
+
 TEST_F(GamePlaySceneTest, sheWalksRoundTheStreetsLampsAndTreesNotThroughThem) {
     start(4);
     ASSERT_TRUE(runUntil([&] { return shown("Activities/4 Market Shopping/Steps/Trolley"); }, 60));

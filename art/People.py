@@ -45,10 +45,11 @@ BODIES = {
     "Girl": dict(head=1.3, build=0.95, bust=0.0, dress=True, hem=0.5, shorts=False, sleeve=1.3, hair="pigtails"),
     "Boy": dict(head=1.3, build=1.0, bust=0.0, dress=False, hem=0, shorts=True, sleeve=1.28, hair="short"),
 }
-PARTS = ("Outfit", "Legs", "Skin", "Hair", "Shoes", "Eyes", "Mouth")
+# The eyes and the mouth share one dark material, so a person is six draw calls.
+PARTS = ("Outfit", "Legs", "Skin", "Hair", "Shoes", "Features")
 # The colours a body wears until scene data dresses it.
 COLOURS = {"Outfit": "teal", "Legs": "navy", "Skin": "skin", "Hair": "hair", "Shoes": "charcoal",
-           "Eyes": "black", "Mouth": "red"}
+           "Features": "black"}
 OUTFITS = {"Woman": ("red", "skin"), "Man": ("teal", "navy"), "Girl": ("orange", "skin"), "Boy": ("blue", "navy")}
 
 
@@ -181,7 +182,7 @@ def head_parts(body, mats, face):
     # Eyes on their own joint, which squashes them shut; brows above; a nose; the mouth's two halves turn up.
     for sx in (1, -1):
         e = on(0.036 * h * sx, 0.015 * h, -0.004)
-        parts.append(part("Eye", ellipsoid("Eye", e, (0.013 * h, 0.008, 0.017 * h), 8, 6), mats["Eyes"],
+        parts.append(part("Eye", ellipsoid("Eye", e, (0.013 * h, 0.008, 0.017 * h), 8, 6), mats["Features"],
                           lambda p: {"Eyes": 1.0}))
         bpy.ops.mesh.primitive_cube_add(size=1, location=on(0.037 * h * sx, 0.048 * h, 0.0))
         brow = bpy.context.active_object
@@ -210,7 +211,7 @@ def head_parts(body, mats, face):
         if abs(t) < 0.15:
             return {"Mouth.L": 0.5, "Mouth.R": 0.5}
         return {"Mouth.L" if t > 0 else "Mouth.R": 1.0}
-    parts.append(part("Mouth", mouth, mats["Mouth"], mouth_weights))
+    parts.append(part("Mouth", mouth, mats["Features"], mouth_weights))
     parts += hair(body, mats, face)
     return parts
 

@@ -1,5 +1,6 @@
 """The park's playground and its ice-cream stand: furniture/Slide.glb, furniture/Swings.glb, furniture/Playhouse.glb,
-furniture/IceCreamStand.glb and its furniture/Parasol.glb. Static, front to -y, standing on the origin."""
+furniture/IceCreamStand.glb and its furniture/Parasol.glb, and the ground they stand on: furniture/ParkLawn.glb and
+furniture/ParkCarPark.glb. Static, front to -y, standing on the origin."""
 import math
 import os
 import sys
@@ -111,8 +112,48 @@ def parasol():
     c.static_model(parts, "Parasol", "furniture/Parasol.glb")
 
 
+def path(name, a, b, mat, width=1.6):
+    """A strip of path from Blender point a to b (x, y), laid 1 cm over the lawn."""
+    (ax, ay), (bx, by) = a, b
+    length = math.hypot(bx - ax, by - ay) + width
+    o = c.box(name, (width, length, 0.012), ((ax + bx) / 2, (ay + by) / 2, 0.026), mat)
+    o.rotation_euler = (0, 0, math.atan2(bx - ax, by - ay) * -1)
+    return o
+
+
+def lawn():
+    """furniture/ParkLawn.glb: the park's lawn, 60 x 44 m, with gravel paths from the gate to the slide, the
+    ice-cream stand, the swings and the playhouse, and a flower bed by the gate. Placed at the lawn's middle
+    (0, -78) unturned; the points below are the scene's (x, z)."""
+    at = c.world_to_model((0, -78), 0)
+    grass = c.material("Grass", "green")
+    gravel = c.material("Gravel", "cream")
+    parts = [c.box("Lawn", (60, 44, 0.02), (0, 0, 0.01), grass)]
+    hub = at(0, -66)
+    for i, (x, z) in enumerate(((4, -57), (-8, -68.5), (10, -68), (3, -84), (-15.5, -80))):
+        parts.append(path("Path%d" % i, hub, at(x, z), gravel))
+    bed = c.cylinder("Bed", 1.4, 0.06, (*at(8, -60), 0.03), c.material("Soil", "walnut"), 12)
+    flowers = [c.cylinder("Flower%d" % i, 0.22, 0.12, (*at(8 + 0.8 * math.cos(i * 1.26), -60 + 0.8 * math.sin(i * 1.26)), 0.1),
+                          c.material("Flower%d" % i, ("red", "yellow", "pink", "orange", "white")[i]), 6) for i in range(5)]
+    parts += [bed] + flowers
+    c.static_model(parts, "ParkLawn", "furniture/ParkLawn.glb", ao=False)
+
+
+def car_park():
+    """furniture/ParkCarPark.glb: the park's car park, 12 x 8 m of asphalt with its bays painted white (the middle
+    one, 6 m wide, the one the errand asks her to park in)."""
+    tar = c.material("Asphalt", "charcoal")
+    paint = c.material("Paint", "white")
+    parts = [c.box("Asphalt", (12, 8, 0.02), (0, 0, 0.01), tar)]
+    for x in (-5.9, -3, 3, 5.9):
+        parts.append(c.box("Line%d" % (x * 10), (0.12, 4.2, 0.01), (x, 0, 0.025), paint))
+    # The bays' far end, on the park's side (+y, the scene's -z).
+    parts.append(c.box("Back", (11.9, 0.12, 0.01), (0, 2.1, 0.025), paint))
+    c.static_model(parts, "ParkCarPark", "furniture/ParkCarPark.glb", ao=False)
+
+
 def build():
-    for make in (slide, swings, playhouse, ice_cream_stand, parasol):
+    for make in (slide, swings, playhouse, ice_cream_stand, parasol, lawn, car_park):
         c.reset()
         make()
 

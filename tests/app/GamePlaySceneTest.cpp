@@ -296,29 +296,45 @@ TEST_F(GamePlaySceneTest, theKeysMarkerIsInViewWhereTheErrandStarts) {
     EXPECT_TRUE(errors().empty()) << errors().front();
 }
 
-// The front door's two leaves swing into the house while she stands in the doorway and shut once she has gone.
-TEST_F(GamePlaySceneTest, theFrontDoorsLeavesOpenWhileSheIsInTheDoorwayAndShutAfter) {
+// The front door's two leaves swing into the house while she stands in the doorway, the hall cupboard's doors out
+// into the hall while she stands before it; each shuts once she has gone.
+TEST_F(GamePlaySceneTest, theHousesDoorsOpenWhileSheIsAtThemAndShutAfter) {
     startPlaying(1);
-    const std::string door = "Town/Home/Front Door/Art/FrontDoor/";
-    const SceneObject& left = object(door + "LeafL");
-    const SceneObject& right = object(door + "LeafR");
+    struct Case {
+        const char* leaves; // the model's node below which the leaves hang
+        float angle;        // how far each turns open
+        Vec3 at;            // where she stands to open them
+        float inside;       // how far north (+z) a point 0.7 m out on each leaf swings from where it hangs shut
+    };
+    const std::vector<Case> cases = {
+        {"Town/Home/Front Door/Art/FrontDoor/", 95, {0, 0.1f, -8}, 0.6f},
+        {"Town/Home/Living Room/Cupboard Front/Art/HallCupboard/", 100, {-4.4f, 0.1f, -6.4f}, 0.6f},
+    };
     auto turned = [](const SceneObject& leaf) { return Quat::angle(leaf.localRotation(), Quat{}); };
-    EXPECT_LT(turned(left), 1.0f);
-    EXPECT_LT(turned(right), 1.0f);
     SceneObject& mother = object("Mother");
-    mother.setPosition({0, 0.1f, -8});
-    frames(15, 0.1f);
-    EXPECT_NEAR(turned(left), 95.0f, 3.0f);
-    EXPECT_NEAR(turned(right), 95.0f, 3.0f);
-    // Into the hall, away from the street: each leaf's free edge is inside the house.
-    for (const SceneObject* leaf : {&left, &right}) {
-        const Vec3 edge = leaf->transformPoint({leaf == &left ? -1.3f : 1.3f, 1.0f, 0});
-        EXPECT_GT(edge.z, -7.5f) << leaf->name() << " swings out to z " << edge.z;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.leaves);
+        const bool front = std::string(c.leaves).find("Front Door") != std::string::npos;
+        const SceneObject& left = object(std::string(c.leaves) + (front ? "LeafL" : "DoorL"));
+        const SceneObject& right = object(std::string(c.leaves) + (front ? "LeafR" : "DoorR"));
+        // The free edge: a leaf's local x runs from its hinge towards the middle, mirrored for the right one.
+        auto edge = [&](const SceneObject& leaf) {
+            return leaf.transformPoint({&leaf == &left ? -0.7f : 0.7f, 1.0f, 0}).z;
+        };
+        const float shut[2] = {edge(left), edge(right)};
+        EXPECT_LT(turned(left), 1.0f);
+        EXPECT_LT(turned(right), 1.0f);
+        mother.setPosition(c.at);
+        frames(15, 0.1f);
+        EXPECT_NEAR(turned(left), c.angle, 3.0f);
+        EXPECT_NEAR(turned(right), c.angle, 3.0f);
+        EXPECT_GT(edge(left) - shut[0], c.inside) << "the left leaf swings the other way";
+        EXPECT_GT(edge(right) - shut[1], c.inside) << "the right leaf swings the other way";
+        mother.setPosition({0, 0.1f, 0});
+        frames(15, 0.1f);
+        EXPECT_LT(turned(left), 1.0f);
+        EXPECT_LT(turned(right), 1.0f);
     }
-    mother.setPosition({0, 0.1f, -2});
-    frames(15, 0.1f);
-    EXPECT_LT(turned(left), 1.0f);
-    EXPECT_LT(turned(right), 1.0f);
     EXPECT_TRUE(errors().empty()) << errors().front();
 }
 

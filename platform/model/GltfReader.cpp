@@ -2,12 +2,11 @@
 
 #include "platform/core/Log.h"
 
-// tinygltf and stb_image are compiled here, once; stb's functions stay private to this file.
+// tinygltf and stb_image are compiled here, once (Picture.cpp uses stb_image too).
 #define TINYGLTF_IMPLEMENTATION
 #define TINYGLTF_NO_STB_IMAGE
 #define TINYGLTF_NO_STB_IMAGE_WRITE
 #define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
 #define STBI_ONLY_PNG
 #define STBI_ONLY_JPEG
 #if defined(__GNUC__)

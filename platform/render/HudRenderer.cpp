@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -73,6 +74,10 @@ template <class Network, class Shown> std::optional<Shown> adOf(Engine& engine, 
 } // namespace
 
 HudRenderer::HudRenderer(Engine& engine) : engine_(engine), layout_(engine) {}
+
+void HudRenderer::usePictures() {
+    pictures_ = std::make_unique<HudPictures>(engine_.assets().root());
+}
 
 float HudRenderer::fittedTextSize(const std::string& text, float width, float height) {
     return HudText::fittedSize(text, width, height);
@@ -219,11 +224,34 @@ void HudRenderer::drawItems(float width, float height, int top, const std::optio
     ImGui::PopStyleVar(2);
 }
 
+// A picture fills its rect as a cover does: scaled to the rect's larger side and cropped evenly, never stretched.
+void HudRenderer::drawPicture(const Item& item, const HudPictures::Texture& picture, Color color) {
+    const float rectAspect = item.width / std::max(item.height, 1.0f);
+    const float pictureAspect = static_cast<float>(picture.width) / static_cast<float>(std::max(picture.height, 1));
+    ImVec2 uv0(0, 0), uv1(1, 1);
+    if (pictureAspect > rectAspect) {
+        const float keep = rectAspect / pictureAspect;
+        uv0.x = (1 - keep) / 2;
+        uv1.x = 1 - uv0.x;
+    } else {
+        const float keep = pictureAspect / rectAspect;
+        uv0.y = (1 - keep) / 2;
+        uv1.y = 1 - uv0.y;
+    }
+    ImGui::GetWindowDrawList()->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(picture.id)),
+                                         ImVec2(item.x, item.y), ImVec2(item.x + item.width, item.y + item.height), uv0,
+                                         uv1, colorU32(color, item.alpha));
+}
+
 void HudRenderer::drawItem(const Item& item, bool hovered, const ShownOverlay* overlay) {
     ImDrawList* list = ImGui::GetWindowDrawList();
     switch (item.kind) {
     case ItemKind::Image: {
         const auto& image = static_cast<const Image&>(*item.element);
+        if (const HudPictures::Texture* picture = pictures_ ? pictures_->find(image.sprite) : nullptr) {
+            drawPicture(item, *picture, image.color);
+            break;
+        }
         const Color fill = tint(SceneRenderer::spriteColor(image.sprite), image.color);
         list->AddRectFilled(ImVec2(item.x, item.y), ImVec2(item.x + item.width, item.y + item.height),
                             colorU32(fill, item.alpha));

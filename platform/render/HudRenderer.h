@@ -2,9 +2,11 @@
 
 #include "platform/core/Math.h"
 #include "platform/render/HudLayout.h"
+#include "platform/render/HudPictures.h"
 #include "platform/ui/UiElements.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -43,6 +45,9 @@ public:
 
     // The canvas' width / height; 0 or less means the display's own shape.
     void setCanvasAspect(float aspect) { canvasAspect_ = aspect; }
+    // Images draw their sprite's picture file (the window calls this once it has a GL context); without it, and
+    // for a sprite with no file, an image is its placeholder: a steady colour and the sprite's name.
+    void usePictures();
     // The canvas in display points, as laid out by the last build().
     const Item& canvas() const { return layout_.canvas(); }
     const std::vector<Item>& lastItems() const { return layout_.items(); }
@@ -110,6 +115,7 @@ private:
     std::optional<ShownOverlay> shownOverlay();
     void drawItems(float width, float height, int top, const std::optional<ShownOverlay>& overlay);
     void drawItem(const Item& item, bool hovered, const ShownOverlay* overlay);
+    void drawPicture(const Item& item, const HudPictures::Texture& picture, Color color);
     void drawButton(const Item& item, const Button& button, bool hovered);
     void drawToggle(const Item& item, const Toggle& toggle, bool hovered);
     void drawField(const Item& item, const InputField& field, bool covered);
@@ -121,6 +127,7 @@ private:
 
     Engine& engine_;
     HudLayout layout_;
+    std::unique_ptr<HudPictures> pictures_;
     float canvasAspect_ = 16.0f / 9.0f;
     bool pointerOverControl_ = false;
     const void* pressed_ = nullptr;

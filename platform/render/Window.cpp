@@ -209,6 +209,7 @@ bool Window::open(const WindowOptions& options) {
     startImGui();
     scene_ = std::make_unique<SceneRenderer>();
     hud_ = std::make_unique<HudRenderer>(engine_);
+    hud_->usePictures();
     events_ = std::make_unique<WindowEvents>(engine_, *hud_, sdlWindow(window_));
     WindowEvents::openControllers();
     engine_.ensureSystem<Input>();

@@ -191,18 +191,19 @@ TEST_F(WindowedRunTest, theMainMenuAppearsAfterTheSplashWithItsButtonsWhereTheir
         EXPECT_TRUE(near(play, kButton) || near(play, rgbOf(HudRenderer::kButtonHover))) << "Play";
         EXPECT_TRUE(near(picture.fillOf(0.05f, 0.85f, 0.2f, 0.08f), kButton)) << "Privacy Policy";
         EXPECT_TRUE(near(picture.fillOf(0.75f, 0.85f, 0.2f, 0.08f), kButton)) << "More Games";
-        // Just outside Play, above it and to its left: the sky.
-        EXPECT_TRUE(onSky(picture.atCanvas(0.5f, 0.38f)));
-        EXPECT_TRUE(onSky(picture.atCanvas(0.38f, 0.46f)));
-        // The title's white letters within its rect [0.3, 0.1, 0.4, 0.12].
-        bool white = false;
-        for (int x = 384; x < 896 && !white; ++x) {
-            for (int y = 72; y < 158 && !white; ++y) {
+        // Just outside Play, above it and to its left: the backdrop picture, no button.
+        EXPECT_FALSE(near(picture.atCanvas(0.5f, 0.38f), kButton, 30));
+        EXPECT_FALSE(near(picture.atCanvas(0.38f, 0.46f), kButton, 30));
+        // The logo's yellow letters and red roof within the title's rect [0.38, 0.04, 0.24, 0.28].
+        bool yellow = false, red = false;
+        for (int x = 486; x < 794; ++x) {
+            for (int y = 29; y < 230; ++y) {
                 const Rgb c = picture.at(x, y);
-                white = c.r > 240 && c.g > 240 && c.b > 240;
+                yellow = yellow || (c.r > 200 && c.g > 170 && c.b < 120);
+                red = red || (c.r > 170 && c.g < 110 && c.b < 100);
             }
         }
-        EXPECT_TRUE(white) << "no title";
+        EXPECT_TRUE(yellow && red) << "no logo";
     } else {
         // Offline, the connectivity panel kept from the splash covers the menu, its Exit button on top.
         EXPECT_TRUE(near(picture.fillOf(0.4f, 0.6f, 0.2f, 0.1f), kButton)) << "Exit";
@@ -409,6 +410,54 @@ TEST_F(WindowedRunTest, anEmissiveTextureGlowsInItsOwnColoursOnABlackModel) {
     EXPECT_GT(std::max(left.r, right.r), 200);
     EXPECT_GT(std::max(left.b, right.b), 200);
     EXPECT_LT(std::min(left.r, right.r) + std::min(left.b, right.b), 40);
+// A HUD image draws its sprite's picture (assets/sprites/<name>.png) over its rect, scaled to cover it and cropped
+// evenly rather than stretched; a sprite with no file, or with a file that does not decode, is its placeholder.
+TEST_F(WindowedRunTest, anImageDrawsItsSpritesPictureCroppedToItsRectAndABrokenOneAsItsPlaceholder) {
+    // 64 x 32: a red quarter, two green ones, a blue quarter. In a square rect only the green middle shows.
+    std::vector<std::uint8_t> rgba;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const bool left = x < 16, right = x >= 48;
+            rgba.insert(rgba.end(), {std::uint8_t(left ? 255 : 0), std::uint8_t(left || right ? 0 : 255),
+                                     std::uint8_t(right ? 255 : 0), 255});
+        }
+    }
+    std::string png;
+    stbi_write_png_to_func(
+        [](void* ctx, void* data, int size) {
+            static_cast<std::string*>(ctx)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+        },
+        &png, 64, 32, 4, rgba.data(), 64 * 4);
+    writeFile(dir_ / "assets" / "sprites" / "stripes.png", png);
+    writeFile(dir_ / "assets" / "sprites" / "broken.png", "not a picture");
+    writeFile(dir_ / "assets" / "scenes" / "build.json",
+              R"({"scenes": [{"name": "Pictures", "file": "Pictures.json"}]})");
+    // At 1280 x 720: the wide rect is 512 x 256 px (the whole picture), the square one 256 x 256 (its middle half).
+    writeFile(dir_ / "assets" / "scenes" / "Pictures.json", R"({"objects": [
+        {"name": "Camera", "components": [{"type": "Camera"}]},
+        {"name": "Wide", "components": [{"type": "Image", "sprite": "stripes", "rect": [0.05, 0.1, 0.4, 0.3556]}]},
+        {"name": "Square", "components": [{"type": "Image", "sprite": "stripes", "rect": [0.55, 0.1, 0.2, 0.3556]}]},
+        {"name": "Broken", "components": [{"type": "Image", "sprite": "broken", "rect": [0.05, 0.6, 0.2, 0.3]}]},
+        {"name": "None", "components": [{"type": "Image", "sprite": "nothing", "rect": [0.55, 0.6, 0.2, 0.3]}]}]})");
+    const fs::path shot = dir_ / "pictures.png";
+    ASSERT_EQ(runGame({"--assets", (dir_ / "assets").string(), "--screenshot", shot.string(), "--frames", "3"}), 0)
+        << log();
+    const Picture picture(shot);
+    ASSERT_TRUE(picture.loaded());
+    const auto red = [](Rgb c) { return c.r > 200 && c.g < 60 && c.b < 60; };
+    const auto green = [](Rgb c) { return c.g > 200 && c.r < 60 && c.b < 60; };
+    const auto blue = [](Rgb c) { return c.b > 200 && c.r < 60 && c.g < 60; };
+    EXPECT_TRUE(red(picture.at(64 + 40, 72 + 128))) << "the wide rect's left quarter";
+    EXPECT_TRUE(green(picture.at(64 + 256, 72 + 128)));
+    EXPECT_TRUE(blue(picture.at(64 + 470, 72 + 128)));
+    EXPECT_TRUE(green(picture.at(704 + 10, 72 + 128))) << "cropped, not squeezed: no red at the square's edge";
+    EXPECT_TRUE(green(picture.at(704 + 245, 72 + 128)));
+    // The placeholders: a pastel of their own, as a sprite with no file gets.
+    const auto pastel = [](Rgb c) { return c.r > 120 && c.g > 120 && c.b > 120 && c.r < 250; };
+    EXPECT_TRUE(pastel(picture.fillOf(0.05f, 0.6f, 0.2f, 0.3f)));
+    EXPECT_TRUE(pastel(picture.fillOf(0.55f, 0.6f, 0.2f, 0.3f)));
+    EXPECT_NE(log().find("sprite \"broken\": "), std::string::npos) << log();
+    EXPECT_NE(log().find("broken.png: does not decode"), std::string::npos) << log();
 }
 
 TEST_F(WindowedRunTest, withTheAutoplayDrivingTheShotShowsTheCompletionPanelWhereItsRectSays) {

@@ -410,6 +410,8 @@ TEST_F(WindowedRunTest, anEmissiveTextureGlowsInItsOwnColoursOnABlackModel) {
     EXPECT_GT(std::max(left.r, right.r), 200);
     EXPECT_GT(std::max(left.b, right.b), 200);
     EXPECT_LT(std::min(left.r, right.r) + std::min(left.b, right.b), 40);
+}
+
 // A HUD image draws its sprite's picture (assets/sprites/<name>.png) over its rect, scaled to cover it and cropped
 // evenly rather than stretched; a sprite with no file, or with a file that does not decode, is its placeholder.
 TEST_F(WindowedRunTest, anImageDrawsItsSpritesPictureCroppedToItsRectAndABrokenOneAsItsPlaceholder) {

@@ -581,3 +581,62 @@ def main(build):
 
         traceback.print_exc()
         sys.exit(1)
+
+
+def prism(name, outline, depth, mat, axis="x", offset=0.0, parent=None):
+    """A solid made by pushing a flat outline `depth` metres along `axis`, centred on `offset` along it. The outline
+    is a list of (u, v) points round its edge (it may be concave): for axis "x" they are (y, z), for "y" (x, z) and
+    for "z" (x, y). Car bodies are side profiles pushed across the car, roofs gable ends pushed along the house."""
+    import bmesh
+
+    mesh = bpy.data.meshes.new(name)
+    o = bpy.data.objects.new(name, mesh)
+    bpy.context.collection.objects.link(o)
+    bm = bmesh.new()
+
+    def point(u, v, w):
+        return {"x": (w, u, v), "y": (u, w, v), "z": (u, v, w)}[axis]
+
+    lo = [bm.verts.new(point(u, v, offset - depth / 2)) for u, v in outline]
+    hi = [bm.verts.new(point(u, v, offset + depth / 2)) for u, v in outline]
+    bm.faces.new(lo)
+    bm.faces.new(list(reversed(hi)))
+    n = len(outline)
+    for i in range(n):
+        j = (i + 1) % n
+        bm.faces.new((lo[i], lo[j], hi[j], hi[i]))
+    bmesh.ops.recalc_face_normals(bm, faces=bm.faces)
+    bm.to_mesh(mesh)
+    bm.free()
+    o.data.materials.append(mat)
+    if parent is not None:
+        o.parent = parent
+    bpy.context.view_layer.objects.active = o
+    return o
+
+
+def bevelled(o, width, segments=1):
+    """Chamfers the object's sharp edges (applied at export)."""
+    mod = o.modifiers.new("Bevel", "BEVEL")
+    mod.width = width
+    mod.segments = segments
+    mod.limit_method = "ANGLE"
+    return o
+
+
+def noise_texture(name, size, base, spread, seed=1, speckle=None):
+    """A small tiling texture of one palette colour (or sRGB triple) varied by soft noise: grass, asphalt, paving.
+    `speckle` adds single lighter/darker pixels (gravel in asphalt)."""
+    rng = np.random.default_rng(seed)
+    rgb = np.array(linear(PALETTE[base] if isinstance(base, str) else base))
+    n = rng.normal(0, 1, (size, size))
+    # Soften by averaging with shifted copies; np.roll keeps it tiling.
+    soft = sum(np.roll(np.roll(n, dy, 0), dx, 1) for dy in (-1, 0, 1) for dx in (-1, 0, 1)) / 9
+    soft = soft / (np.abs(soft).max() + 1e-6)
+    img = np.ones((size, size, 4))
+    img[..., :3] = np.clip(rgb * (1 + spread * soft[..., None]), 0, 1)
+    if speckle is not None:
+        dots = rng.random((size, size)) < speckle
+        img[dots, :3] = np.clip(img[dots, :3] * 1.35, 0, 1)
+    return texture(name, img)
+

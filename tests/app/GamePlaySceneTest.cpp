@@ -16,6 +16,7 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/graphics/Camera.h"
 #include "platform/input/Input.h"
+#include "platform/model/ModelRenderer.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/VehicleInput.h"
@@ -767,6 +768,31 @@ TEST_F(GamePlaySceneTest, theMarketFridgesGlassDoorsSlideOpenWhileSheStandsBefor
     mother.setPosition({80, 0.1f, 8});
     frames(60);
     EXPECT_NEAR((doors.localPosition() - shut).length(), 0, 0.01f) << "shut again once she has walked off";
+}
+
+// The clinic's patients sit on the waiting room's seats: their hips over a bench and at sitting height above its
+// 0.42 m seats, neither floating above them nor standing.
+TEST_F(GamePlaySceneTest, theClinicsPatientsSitOnTheWaitingRoomsSeats) {
+    start(2);
+    frames(10);
+    const std::string room = "Town/Clinic/Waiting Room";
+    std::vector<std::pair<Vec3, Vec3>> benches;
+    for (int k = 1; k <= 3; ++k) {
+        Vec3 lo, hi;
+        component<ModelNode>(room + "/Benches/Bench " + std::to_string(k) + "/WaitingBench").worldBounds(lo, hi);
+        benches.emplace_back(lo, hi);
+    }
+    // Each patient and the body their figure is.
+    const std::pair<const char*, const char*> patients[] = {{"Patient 1", "Man"}, {"Patient 2", "Woman"}};
+    for (const auto& [name, body] : patients) {
+        const Vec3 hips = object(room + "/Patients/" + name + "/Figure/" + body + "/Hips").position();
+        const bool over = std::any_of(benches.begin(), benches.end(), [&](const auto& b) {
+            return hips.x > b.first.x && hips.x < b.second.x && hips.z > b.first.z && hips.z < b.second.z;
+        });
+        EXPECT_TRUE(over) << name << " sits at " << hips.x << ", " << hips.z << ", over no bench";
+        EXPECT_GT(hips.y, 0.42f) << name << " sinks into the seat";
+        EXPECT_LT(hips.y, 0.6f) << name << " floats above the seat or stands";
+    }
 }
 
 // Walking into a street lamp or a tree from every side, she stops at its post or trunk instead of passing through.

@@ -46,8 +46,8 @@ def build():
     wall(parts, "Back", -W / 2 - T / 2, W / 2 + T / 2, D / 2 - T / 2, D / 2 + T / 2, p)
     wall(parts, "SideA", -W / 2 - T / 2, -W / 2 + T / 2, front, D / 2, p)
     wall(parts, "SideB", W / 2 - T / 2, W / 2 + T / 2, front, D / 2, p)
-    # Windows on the street face and inside, either side of the door.
-    for face, y in (("Out", front - T / 2 - 0.02), ("In", front + T / 2 + 0.02)):
+    # Windows on the street face, either side of the door.
+    for face, y in (("Out", front - T / 2 - 0.02),):
         # (the name sign hangs on the wall from x 4.8 to 8.8)
         for k, (x0, x1) in enumerate([(-9.2, -6.6), (-5.8, -3.6), (3.5, 4.5)]):
             parts.append(c.unshaded(c.box("Window%s%d" % (face, k), (x1 - x0, 0.04, 1.3), ((x0 + x1) / 2, y, 1.55),
@@ -80,11 +80,12 @@ def build():
     # Plants in the corners of the waiting room.
     for k, (x, y) in enumerate([(9.3, -8.3), (-9.3, -8.3), (9.3, 8.3)]):
         parts.append(c.paint(c.cylinder("Pot%d" % k, 0.22, 0.4, (x, y, 0.2), p, 10), "orange"))
-        for j, (dx, dy, dz, r) in enumerate([(0, 0, 0.7, 0.3), (0.1, 0.08, 0.95, 0.22), (-0.08, -0.05, 1.05, 0.2)]):
+        for j, (dx, dy, dz, r) in enumerate([(0, 0, 0.75, 0.32)]):
             parts.append(c.paint(c.ico("Leaves%d%d" % (k, j), r, (x + dx, y + dy, dz), p, 1), "green"))
+    c.drop_ground_faces(parts)
     c.bake_ao(parts, samples=8, distance=0.5)
     c.join(parts, "Clinic")
-    c.export("buildings/Clinic.glb")
+    c.export("buildings/Clinic.glb", compact=True, flat=True)
 
 
 c.main(build)

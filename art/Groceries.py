@@ -22,7 +22,7 @@ def milk():
         c.paint(part, colour)
     c.bake_ao(parts)
     c.join(parts, "Milk")
-    c.export("props/Milk.glb")
+    c.export("props/Milk.glb", compact=True, flat=True)
 
 
 def bread():
@@ -38,7 +38,7 @@ def bread():
     c.paint(loaf, "oak")
     c.bake_ao(parts)
     c.join(parts, "Bread")
-    c.export("props/Bread.glb")
+    c.export("props/Bread.glb", compact=True, flat=True)
 
 
 def apples():
@@ -59,7 +59,7 @@ def apples():
     parts.append(c.paint(c.cylinder("Knot", 0.015, 0.05, (0, 0.01, 0.24), p, 6), "yellow"))
     c.bake_ao(parts, distance=0.05)
     c.join(parts, "Apples")
-    c.export("props/Apples.glb")
+    c.export("props/Apples.glb", compact=True, flat=True)
 
 
 def build():

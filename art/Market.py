@@ -57,9 +57,9 @@ def build():
     wall(parts, "Back", -W / 2 - T / 2, W / 2 + T / 2, D / 2 - T / 2, D / 2 + T / 2, p)
     wall(parts, "West", -W / 2 - T / 2, -W / 2 + T / 2, front, D / 2, p)
     wall(parts, "East", W / 2 - T / 2, W / 2 + T / 2, front, D / 2, p)
-    # The shop windows, seen from the street and from inside.
-    outside, inside = front - T / 2 - 0.02, front + T / 2 + 0.02
-    for face, y in (("Out", outside), ("In", inside)):
+    # The shop windows, seen from the street (from inside, the camera looks over the front wall).
+    outside = front - T / 2 - 0.02
+    for face, y in (("Out", outside),):
         window(parts, "Window%sW" % face, -19.4, -13.8, y, p, glass)
         for k, (x0, x1) in enumerate([(-6.2, -1.4), (-0.6, 4.2), (5.0, 9.8), (10.6, 15.4), (16.2, 19.4)]):
             window(parts, "Window%s%d" % (face, k), x0, x1, y, p, glass)
@@ -82,9 +82,10 @@ def build():
     parts.append(floor)
     parts.append(c.paint(c.box("BayEdge", (2.8, 2.8, 0.01), (-10, -11, 0.025), p), "white"))
     parts.append(c.paint(c.box("Bay", (2.5, 2.5, 0.012), (-10, -11, 0.027), p), "blue"))
+    c.drop_ground_faces(parts)
     c.bake_ao(parts, samples=8, distance=0.5)
     c.join(parts, "Market")
-    c.export("buildings/Market.glb")
+    c.export("buildings/Market.glb", compact=True, flat=True)
 
 
 c.main(build)

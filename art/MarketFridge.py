@@ -92,25 +92,26 @@ def build():
         parts.append(row)
 
     def door(i, y):
+        """A door's glass and its two stiles (the rails above and below run along the whole track)."""
         x0 = -LENGTH / 2 + i * 1.0 + 0.5
-        leaf = [
+        return [
             c.box("Pane%d" % i, (0.9, 0.012, 1.56), (x0, y, 0.98), glass),
             c.paint(c.box("Stile%dL" % i, (0.05, 0.03, 1.66), (x0 - 0.47, y, 0.98), p), "steel"),
             c.paint(c.box("Stile%dR" % i, (0.05, 0.03, 1.66), (x0 + 0.47, y, 0.98), p), "steel"),
-            c.paint(c.box("Rail%dT" % i, (0.94, 0.03, 0.05), (x0, y, 1.79), p), "steel"),
-            c.paint(c.box("Rail%dB" % i, (0.94, 0.03, 0.05), (x0, y, 0.17), p), "steel"),
-            c.paint(c.box("Grip%d" % i, (0.03, 0.05, 0.5), (x0 + (0.4 if i % 2 == 0 else -0.4), y - 0.035, 1.0), p),
-                    "black"),
         ]
-        return leaf
 
-    fixed = []
-    sliding = []
+    def rails(name, y, x0):
+        return [c.paint(c.box(name + "Top", (LENGTH - 1.0, 0.03, 0.05), (x0, y, 1.79), p), "steel"),
+                c.paint(c.box(name + "Foot", (LENGTH - 1.0, 0.03, 0.05), (x0, y, 0.17), p), "steel")]
+
+    fixed = rails("Back", front - 0.02, 0.5)
+    sliding = rails("Front", front - 0.06, -0.5)
     for i in range(8):
         if i % 2 == 0:
             sliding += door(i, front - 0.06)
         else:
             fixed += door(i, front - 0.02)
+    c.drop_ground_faces(parts + fixed + sliding)
     c.bake_ao(parts + fixed + sliding, samples=8)
     body = c.join(parts + fixed, "MarketFridge")
     doors = c.join(sliding, "Doors")
@@ -128,7 +129,7 @@ def build():
         track.strips.new(name, 1, action)
         doors.animation_data.action = None
     doors.location = (0, 0, 0)
-    c.export("furniture/MarketFridge.glb")
+    c.export("furniture/MarketFridge.glb", compact=True, flat=True)
 
 
 c.main(build)

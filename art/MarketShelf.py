@@ -96,9 +96,10 @@ def build():
             top = (0, v0 + 0.45 / 4, 2, v0 + 0.47 / 4)
             c.face_uv(row, {("-y" if side < 0 else "+y"): (0, v0, 2, v1), "+z": top}, rest=(0.001, v0 + 0.01))
             parts.append(row)
+    c.drop_ground_faces(parts)
     c.bake_ao(parts, samples=8)
     c.join(parts, "MarketShelf")
-    c.export("furniture/MarketShelf.glb")
+    c.export("furniture/MarketShelf.glb", compact=True, flat=True)
 
 
 c.main(build)

@@ -12,7 +12,7 @@ def build():
     wire = c.material("Wire", "steel")
     parts = [
         c.wire_box("Basket", (0.6, 0.9, 0.42), (0, -0.02, 0.8), 2, 0.012, wire),
-        c.wire_box("Tray", (0.5, 0.66, 0.1), (0, 0.02, 0.24), 1, 0.01, wire),
+        c.box("Tray", (0.5, 0.66, 0.02), (0, 0.02, 0.2), wire),
     ]
     tube = 0.016
     # The frame: two side rails low down, the rear posts up to the handle, short front posts under the basket.
@@ -30,7 +30,7 @@ def build():
                                         rotation=c.radians((0, 90, 0))), "charcoal"))
     c.bake_ao(parts, samples=8)
     c.join(parts, "Trolley")
-    c.export("vehicles/Trolley.glb")
+    c.export("vehicles/Trolley.glb", compact=True)
 
 
 c.main(build)

@@ -15,14 +15,15 @@ def build():
         parts.append(c.paint(c.box("Leg%d" % k, (0.06, 0.5, 0.04), (x, 0.0, 0.02), p), "steel"))
         parts.append(c.paint(c.box("Post%d" % k, (0.05, 0.05, 0.29), (x, 0.02, 0.155), p), "steel"))
     for k, x in enumerate((-0.65, 0.0, 0.65)):
-        parts.append(c.paint(c.box("Seat%d" % k, (0.56, 0.48, 0.07), (x, -0.02, 0.385), p, bevel=0.025), "blue"))
-        back = c.paint(c.box("Back%d" % k, (0.54, 0.06, 0.44), (x, 0.25, 0.69), p, bevel=0.025), "blue")
+        parts.append(c.paint(c.box("Seat%d" % k, (0.56, 0.48, 0.07), (x, -0.02, 0.385), p), "blue"))
+        back = c.paint(c.box("Back%d" % k, (0.54, 0.06, 0.44), (x, 0.25, 0.69), p), "blue")
         back.rotation_euler = c.radians((-8, 0, 0))
         parts.append(back)
         parts.append(c.paint(c.box("Strut%d" % k, (0.04, 0.2, 0.04), (x, 0.17, 0.37), p), "steel"))
+    c.drop_ground_faces(parts)
     c.bake_ao(parts, samples=8)
     c.join(parts, "WaitingBench")
-    c.export("furniture/WaitingBench.glb")
+    c.export("furniture/WaitingBench.glb", compact=True, flat=True)
 
 
 c.main(build)

@@ -242,6 +242,22 @@ def paint(obj, colour):
     return obj
 
 
+def drop_ground_faces(objects, height=0.01):
+    """Deletes the faces that look straight down from the ground (under a plinth, a leg, a wall): never seen, they
+    would only add to the download."""
+    import bmesh
+
+    for o in objects:
+        bm = bmesh.new()
+        bm.from_mesh(o.data)
+        m = o.matrix_world
+        down = [f for f in bm.faces if f.normal.z < -0.99 and all((m @ v.co).z < height for v in f.verts)]
+        if down and len(down) < len(bm.faces):
+            bmesh.ops.delete(bm, geom=down, context="FACES_ONLY")
+            bm.to_mesh(o.data)
+        bm.free()
+
+
 def unshaded(obj):
     """Keeps a large plain part (a wall, a fridge's carcass) out of the baked shade: with a shade only at its
     corners, the dark where it meets the floor would spread over the whole face."""
@@ -378,13 +394,19 @@ def lods(obj, ratios=(0.35, 0.12)):
     return made
 
 
-def export(relative, animations=True, plain=False, root=MODELS, compact=False):
+def export(relative, animations=True, plain=False, root=MODELS, compact=False, flat=False):
     """Writes <root>/<relative> (a .glb; root: assets/models, or BENCH_MODELS for the benchmarks' own) with
     modifiers applied, vertex colours, clips (unless told not to: bodies that play the clips of another file) and
     skins. A plain model (flat colours, no baked shade, no texture) leaves out vertex colours and UVs, which it would
-    only carry as constants. `compact` then shrinks the file (see compact_glb)."""
+    only carry as constants. `compact` then shrinks the file (see compact_glb); `flat` shades every face flat, so
+    that compact can leave out all the normals."""
     path = os.path.join(root, relative)
     os.makedirs(os.path.dirname(path), exist_ok=True)
+    if flat:
+        # Every face flat: with compact, no normals are stored at all (the reader makes them from the faces).
+        for o in bpy.data.objects:
+            if o.type == "MESH":
+                o.data.polygons.foreach_set("use_smooth", [False] * len(o.data.polygons))
     bpy.ops.export_scene.gltf(filepath=path, export_format="GLB", export_apply=True, export_colors=not plain,
                               export_animations=animations, export_yup=True, export_texcoords=not plain, export_normals=True,
                               export_skins=True, export_force_sampling=False)
@@ -400,8 +422,9 @@ _WIDTH = {"SCALAR": 1, "VEC2": 2, "VEC3": 3, "VEC4": 4, "MAT4": 16}
 def compact_glb(path):
     """Rewrites a .glb about half as big, for the browser's download: a primitive whose normals are its faces'
     normals (flat shading: every vertex belongs to one flat face) drops them, as the game's reader makes face normals
-    for a file that gives none; vertex colours are stored in bytes, not shorts. Smooth normals, texture coordinates,
-    skins, clips and images are kept as they are."""
+    for a file that gives none; a primitive whose material has no texture drops its texture coordinates; vertex
+    colours are stored in bytes, not shorts. Smooth normals, used texture coordinates, skins, clips and images are
+    kept as they are."""
     import json
     import struct
 
@@ -422,6 +445,11 @@ def compact_glb(path):
         return values.reshape(a["count"], width) if width > 1 else values
 
     replaced = {}  # accessor -> new array (None: dropped)
+    uses = {}  # accessor -> how many primitives' attributes name it
+    for mesh in doc.get("meshes", []):
+        for prim in mesh["primitives"]:
+            for v in prim["attributes"].values():
+                uses[v] = uses.get(v, 0) + 1
     for mesh in doc.get("meshes", []):
         for prim in mesh["primitives"]:
             attrs = prim["attributes"]
@@ -436,8 +464,13 @@ def compact_glb(path):
                 length = np.linalg.norm(summed, axis=1)
                 used = length > 1e-12
                 made = summed[used] / length[used, None]
-                if used.any() and np.min(np.sum(made * nrm[used], axis=1)) > 0.999:
+                if used.any() and np.min(np.sum(made * nrm[used], axis=1)) > 0.99:  # within 8 degrees: a bevel's corners
                     replaced[attrs.pop("NORMAL")] = None
+            # Texture coordinates on a primitive whose material has no texture are never read.
+            material = doc["materials"][prim["material"]] if "material" in prim else {}
+            textured = "baseColorTexture" in material.get("pbrMetallicRoughness", {}) or "emissiveTexture" in material
+            if "TEXCOORD_0" in attrs and not textured and uses[attrs["TEXCOORD_0"]] == 1:
+                replaced[attrs.pop("TEXCOORD_0")] = None
             if "COLOR_0" in attrs:
                 a = doc["accessors"][attrs["COLOR_0"]]
                 if a["componentType"] == 5123:

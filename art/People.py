@@ -350,6 +350,12 @@ def build_body(name, body):
     bpy.ops.object.vertex_group_limit_total(limit=4)
     bpy.ops.object.vertex_group_normalize_all(lock_active=False)
     obj.name = "Body"
+    # Coarser stand-ins drawn when a person is small on screen, bound to the same joints.
+    for copy in c.lods(obj, (0.3, 0.1)):
+        copy.parent = armature
+        copy.matrix_parent_inverse = armature.matrix_world.inverted()
+        mod = copy.modifiers.new("Armature", "ARMATURE")
+        mod.object = armature
     c.export("people/%s.glb" % name, animations=False, plain=True)
 
 

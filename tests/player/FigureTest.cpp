@@ -62,12 +62,21 @@ protected:
     // The bottom of each shoe as the window draws it: of the model's "Shoes" vertices on the sole (within 3 mm of
     // the lowest), the hindmost, the foremost and the one nearest the middle, per side (right, then left), skinned by
     // this frame's joints.
+    // Her body at full detail (not one of its stand-ins).
+    const ModelNode& bodyNode() {
+        for (const ModelNode* n : component<ModelRenderer>("Mother/Figure").drawnNodes()) {
+            if (n->object().name() == "Body") {
+                return *n;
+            }
+        }
+        throw std::runtime_error("her model has no Body");
+    }
     struct SolePoints {
         const Model::Primitive* shoes = nullptr;
         std::uint32_t heel[2], toe[2], middle[2]; // right, left
     };
     SolePoints solePoints() {
-        const ModelNode& body = *component<ModelRenderer>("Mother/Figure").drawnNodes().at(0);
+        const ModelNode& body = bodyNode();
         SolePoints s;
         for (const auto& prim : body.mesh()->primitives) {
             if (prim.material >= 0 &&
@@ -116,7 +125,7 @@ protected:
         return s;
     }
     Vec3 skinned(const Model::Primitive& prim, std::uint32_t index) {
-        const ModelNode& body = *component<ModelRenderer>("Mother/Figure").drawnNodes().at(0);
+        const ModelNode& body = bodyNode();
         std::vector<Matrix4> joints;
         body.jointMatrices(joints);
         const Model::Vertex& v = prim.vertices[index];

@@ -24,6 +24,11 @@ def build():
             c.box(name + "Inner", (0.1, 0.1, 2.9), (side * 0.05, 0, 1.45), steel),
             c.box(name + "Handle", (0.05, 0.22, 0.5), (side * 0.3, 0, 1.1), brass),
         ]
+        # One painted material for the frames, the glass and the handles (two draws for the pair).
+        for o in parts:
+            colour = tuple(o.data.materials[0]["plain"])
+            o.data.materials.clear()
+            c.paint(o, colour)
         c.bake_ao(parts, floor=0.7)
         c.drop_uvs(parts)
         leaves.append((c.join(parts, name, (hinge, 0, 0)), side))

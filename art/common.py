@@ -72,6 +72,9 @@ def material(name, colour, texture=None, emissive=None, alpha=None):
     if alpha is not None:
         bsdf.inputs["Alpha"].default_value = alpha
         m.blend_method = "BLEND"
+    # A plain colour, nothing else: static_model may fold it into the vertex colours of one shared material.
+    if texture is None and emissive is None and alpha is None:
+        m["plain"] = list(rgb)
     return m
 
 
@@ -173,14 +176,21 @@ def uv_fill(o):
 
 
 def static_model(parts, name, relative, ao_distance=0.25, ao=True):
-    """The usual end of a static model: baked shade, then one node `name` of the plain parts and, below it, one
-    node `<name>Print` of the textured ones (so the plain vertices carry no texture coordinates), exported.
-    The shade is kept light (creases to 70 %): a box has shade only at its corners, and parts that touch would
-    otherwise darken whole faces. `ao=False` is for shells of big flat walls, where it only darkens whole walls."""
-    if ao:
-        bake_ao(parts, distance=ao_distance, floor=0.7)
-    else:
-        apply_modifiers(parts)
+    """The usual end of a static model: every part of a plain palette colour is painted (one material and one draw
+    call for all of them, the colours in the vertex colours), the shade baked, then one node `name` of the plain
+    parts and, below it, one node `<name>Print` of the textured ones (so the plain vertices carry no texture
+    coordinates), exported compact. The shade is kept light (creases to 70 %): a box has shade only at its
+    corners, and parts that touch would otherwise darken whole faces. `ao=False` is for shells of big flat walls,
+    where it would only darken whole walls: their colours are painted without shade."""
+    for p in parts:
+        mats = [m for m in p.data.materials if m is not None]
+        if len(mats) == 1 and "plain" in mats[0]:
+            rgb = tuple(mats[0]["plain"])
+            p.data.materials.clear()
+            paint(p, rgb)
+        if not ao:
+            unshaded(p)
+    bake_ao(parts, distance=ao_distance, floor=0.7)
     plain = [p for p in parts if not textured(p)]
     printed = [p for p in parts if textured(p)]
     drop_uvs(plain)

@@ -2,8 +2,29 @@
 
 #include <SDL.h>
 
+// stb_vorbis is compiled here, from memory only.
+#define STB_VORBIS_NO_STDIO
+#define STB_VORBIS_NO_PUSHDATA_API
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-value"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wpedantic"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#include <stb_vorbis.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
 #include <bit>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace errands {
@@ -46,6 +67,41 @@ std::shared_ptr<const AudioClip> AudioClip::loadWav(const std::filesystem::path&
     }
     SDL_FreeWAV(data);
     return clip;
+}
+
+std::shared_ptr<const AudioClip> AudioClip::loadOgg(const std::filesystem::path& file, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + file.string();
+        return nullptr;
+    }
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Music runs for minutes at most; a file this large is not one of ours.
+    if (bytes.size() > (64u << 20)) {
+        error = file.string() + ": too large for a clip";
+        return nullptr;
+    }
+    int channels = 0, rate = 0;
+    short* decoded = nullptr;
+    const int frames = stb_vorbis_decode_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                static_cast<int>(bytes.size()), &channels, &rate, &decoded);
+    if (frames < 0 || !decoded) {
+        std::free(decoded);
+        error = file.string() + ": not an Ogg Vorbis file";
+        return nullptr;
+    }
+    if (channels != 1 && channels != 2) {
+        std::free(decoded);
+        error = file.string() + ": " + std::to_string(channels) + " channels (mono or stereo are played)";
+        return nullptr;
+    }
+    std::vector<std::int16_t> samples(decoded, decoded + static_cast<std::size_t>(frames) * channels);
+    std::free(decoded);
+    return std::make_shared<const AudioClip>(std::move(samples), rate, channels);
+}
+
+std::shared_ptr<const AudioClip> AudioClip::load(const std::filesystem::path& file, std::string& error) {
+    return file.extension() == ".ogg" ? loadOgg(file, error) : loadWav(file, error);
 }
 
 } // namespace errands

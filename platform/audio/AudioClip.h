@@ -26,6 +26,10 @@ public:
 
     // Reads a PCM 16-bit mono or stereo WAV file; nullptr with `error` set for anything else.
     static std::shared_ptr<const AudioClip> loadWav(const std::filesystem::path& file, std::string& error);
+    // Reads an Ogg Vorbis file (mono or stereo), decoded whole; nullptr with `error` set for anything else.
+    static std::shared_ptr<const AudioClip> loadOgg(const std::filesystem::path& file, std::string& error);
+    // Either, by the file's extension.
+    static std::shared_ptr<const AudioClip> load(const std::filesystem::path& file, std::string& error);
 
 private:
     std::vector<std::int16_t> samples_;
@@ -34,13 +38,14 @@ private:
     double duration_;
 };
 
-// Clips live in <asset root>/audio/<name>.wav.
+// Clips live in <asset root>/audio/<name>.wav, or .ogg (the music: a tenth of the size).
 template <> struct AssetLoader<AudioClip> {
     static constexpr const char* kind = "audio clip";
     static constexpr const char* folder = "audio";
     static constexpr const char* extension = ".wav";
+    static constexpr const char* otherExtension = ".ogg";
     static std::shared_ptr<const AudioClip> load(const std::filesystem::path& file, std::string& error) {
-        return AudioClip::loadWav(file, error);
+        return AudioClip::load(file, error);
     }
 };
 

@@ -44,6 +44,8 @@ private:
 //       static constexpr const char* kind = "audio clip";
 //       static constexpr const char* folder = "audio";      // under the asset root
 //       static constexpr const char* extension = ".wav";
+//       // optional: read when no file has `extension` (a compressed form, ".ogg")
+//       static constexpr const char* otherExtension = ".ogg";
 //       static std::shared_ptr<const AudioClip> load(const std::filesystem::path& file, std::string& error);
 //       // optional: an asset written inline in a scene file
 //       static std::shared_ptr<const AudioClip> fromJson(const Json& j, LoadContext& ctx);
@@ -88,10 +90,17 @@ public:
             byName[key] = data;
             return Asset<T>(key, data);
         }
-        const std::filesystem::path file = root_ / AssetLoader<T>::folder / (key + AssetLoader<T>::extension);
+        std::filesystem::path file = root_ / AssetLoader<T>::folder / (key + AssetLoader<T>::extension);
         std::string why;
         std::shared_ptr<const T> data;
         std::error_code ec;
+        if constexpr (requires { AssetLoader<T>::otherExtension; }) {
+            const auto other = root_ / AssetLoader<T>::folder / (key + AssetLoader<T>::otherExtension);
+            std::error_code otherEc;
+            if (!std::filesystem::exists(file, ec) && std::filesystem::exists(other, otherEc)) {
+                file = other;
+            }
+        }
         if (!std::filesystem::exists(file, ec)) {
             // A folder the player cannot read says so, rather than that the asset is missing.
             why =

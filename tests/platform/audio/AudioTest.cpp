@@ -320,10 +320,34 @@ TEST_F(AudioTest, aWavFileInTheAudioFolderBecomesAClip) {
     EXPECT_DOUBLE_EQ(wide->duration(), 3.0 / 11025);
 }
 
+// The music is Ogg Vorbis: found by the same name, decoded whole, the WAV preferred when both are there.
+TEST_F(AudioTest, anOggFileIsAClipByTheSameNameAndAWavOfThatNameComesFirst) {
+    fs::create_directories(dir() / "audio");
+    fs::copy_file(Engine::defaultAssetRoot() / "audio" / "menu-music.ogg", dir() / "audio" / "tune.ogg");
+    fs::copy_file(Engine::defaultAssetRoot() / "audio" / "menu-music.ogg", dir() / "audio" / "both.ogg");
+    writeWav(dir() / "audio" / "both.wav", 8000, 1, 16, pcm16({7, 7}));
+    AssetLibrary library(dir());
+    std::string error;
+    auto tune = library.find<AudioClip>("tune", &error);
+    ASSERT_TRUE(tune) << error;
+    EXPECT_EQ(tune->sampleRate(), 22050);
+    EXPECT_EQ(tune->channels(), 1);
+    EXPECT_GT(tune->duration(), 10.0) << "the menu's tune runs for many seconds";
+    std::int16_t loudest = 0;
+    for (const std::int16_t v : tune->samples()) {
+        loudest = std::max<std::int16_t>(loudest, static_cast<std::int16_t>(std::abs(v)));
+    }
+    EXPECT_GT(loudest, 8000) << "decoded to sound, not silence";
+    auto both = library.find<AudioClip>("both", &error);
+    ASSERT_TRUE(both) << error;
+    EXPECT_EQ(both->sampleRate(), 8000);
+}
+
 TEST_F(AudioTest, aFileThatIsNotA16BitWavIsRefusedWithItsName) {
     writeWav(dir() / "audio" / "eight.wav", 8000, 1, 8, {0, 128, 255});
     fs::create_directories(dir() / "audio");
     std::ofstream(dir() / "audio" / "junk.wav") << "not a wave";
+    std::ofstream(dir() / "audio" / "noise.ogg") << "OggS and then nothing of Vorbis";
     AssetLibrary library(dir());
     struct Case {
         const char* name;
@@ -332,6 +356,7 @@ TEST_F(AudioTest, aFileThatIsNotA16BitWavIsRefusedWithItsName) {
     const Case cases[] = {
         {"eight", "eight.wav: only 16-bit PCM WAV files are supported"},
         {"junk", "junk.wav: not a readable WAV file"},
+        {"noise", "noise.ogg: not an Ogg Vorbis file"},
         {"nope", "no audio clip \"nope\" (looked for "},
     };
     for (const auto& c : cases) {

@@ -30,6 +30,9 @@ std::string Dialogue::typewriterName() const {
 void Dialogue::onDisable() {
     // During a scene unload the panel may already be gone.
     DialogueManager* manager = DialogueManager::instance.get();
+    if (manager) {
+        manager->endLine(typewriterName());
+    }
     SceneObject* panel = manager ? manager->DialoguePanel.get() : nullptr;
     if (panel && !panel->isDestroyed()) {
         if (Animator* animator = panel->getComponent<Animator>()) {

@@ -1,8 +1,10 @@
 #include "activities/DialogueManager.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/SingleInstance.h"
+#include "platform/input/Input.h"
 
 #include <cstdint>
 #include <limits>
@@ -102,6 +104,8 @@ void DialogueManager::typeLine(std::string sentence, std::function<void()> typed
         stopTasks(typing_);
     }
     typing_ = taskName;
+    objective_ = sentence;
+    typedAt_ = -1;
     startTask(std::move(taskName), loadLetter(std::move(sentence), std::move(typed)));
 }
 
@@ -118,6 +122,7 @@ Task DialogueManager::loadLetter(std::string sentence, std::function<void()> typ
         co_await waitSeconds(0.04f);
     }
     Dialogue->text = sentence;
+    typedAt_ = clock_;
     if (typed) {
         typed();
     }
@@ -155,6 +160,49 @@ void DialogueManager::ShowDialoguePanel() {
 void DialogueManager::StopDialog() {
     stopTasks("ShowDialog");
     setOpen(false);
+    objective_.clear();
+}
+
+void DialogueManager::endLine(const std::string& typewriter) {
+    if (typewriter == typing_) {
+        objective_.clear();
+    }
+}
+
+bool DialogueManager::moving() const {
+    const Input* input = engine().system<Input>();
+    if (!input) {
+        return false;
+    }
+    for (const char* axis : {"Horizontal", "Vertical", "Throttle", "Steering"}) {
+        if (input->axis(axis) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void DialogueManager::update() {
+    clock_ += engine().time().deltaTime();
+    if (!DialogueAnimator) {
+        return;
+    }
+    bool open = DialogueAnimator->getBool("Open");
+    const bool read = typedAt_ >= 0 && clock_ - typedAt_ >= kReadSeconds;
+    if (open && !objective_.empty() && (read || moving())) {
+        stopTasks("ShowDialog");
+        setOpen(false);
+        open = false;
+    }
+    const bool line = !open && !objective_.empty();
+    if (SceneObject* bar = ObjectiveBar.get(); bar && bar->activeSelf() != line) {
+        bar->setActive(line);
+    }
+    if (TextLabel* label = ObjectiveLine.get()) {
+        // What is typed so far, in the size of the whole line.
+        label->text = line ? Dialogue->text : std::string();
+        label->sizedFor = typedAt_ < 0 ? objective_ : std::string();
+    }
 }
 
 Task DialogueManager::ShowDialog(float t) {
@@ -171,6 +219,8 @@ Task DialogueManager::ShowDialogUntilStopped() {
 void DialogueManager::describe(TypeBuilder<DialogueManager>& t) {
     t.field("Dialogue", &DialogueManager::Dialogue)
         .field("DialoguePanel", &DialogueManager::DialoguePanel)
+        .field("ObjectiveBar", &DialogueManager::ObjectiveBar)
+        .field("ObjectiveLine", &DialogueManager::ObjectiveLine)
         .op("ShowObjectives", &DialogueManager::ShowObjectives)
         .op("ShowNextObjectives", &DialogueManager::ShowNextObjectives)
         .op("ShowInfoPanel", static_cast<void (DialogueManager::*)()>(&DialogueManager::ShowInfoPanel))

@@ -14,6 +14,9 @@ namespace errands {
 
 // Owns the dialogue panel and its label: objectives and spoken lines are typed into it letter by letter.
 // The panel's open state lives only in its animator's "Open" parameter.
+// Once a line has been read (typed whole, then kReadSeconds) or she sets off walking or driving, the panel at the
+// bottom gives way to the objective line at the top (ObjectiveBar, its label ObjectiveLine), which keeps the line
+// on screen until its step ends, so the panel never covers the way ahead while she moves.
 class DialogueManager : public Component {
 public:
     // Every one sets it when created: the last one created wins.
@@ -22,6 +25,15 @@ public:
     Ref<TextLabel> Dialogue;
     Ref<SceneObject> DialoguePanel;
     Ref<Animator> DialogueAnimator; // the panel's animator, taken when created
+    Ref<SceneObject> ObjectiveBar;
+    Ref<TextLabel> ObjectiveLine;
+
+    static constexpr float kReadSeconds = 3;
+
+    // The line she is on: the last one typed, until its step ends (empty then).
+    const std::string& objective() const { return objective_; }
+    // The step whose typewriter is `typewriter` ended: its line is no longer the objective.
+    void endLine(const std::string& typewriter);
 
     // Types the line, opens the panel and closes it 4 seconds later.
     void ShowObjectives(std::string Objectives);
@@ -43,6 +55,7 @@ public:
 
 protected:
     void awake() override;
+    void update() override;
 
 private:
     Task loadLetter(std::string sentence, std::function<void()> typed);
@@ -52,7 +65,12 @@ private:
     bool hasAnimator() const;
     void setOpen(bool open);
 
+    bool moving() const;
+
     std::string typing_; // the name of the typewriter started last
+    std::string objective_;
+    float clock_ = 0;
+    float typedAt_ = -1; // when the objective was typed whole; -1: still typing
 };
 
 } // namespace errands

@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/SingleInstance.h"
+#include "platform/input/Input.h"
 
 namespace errands {
 
@@ -119,8 +120,46 @@ void GameManager::Home() {
 }
 
 void GameManager::Info() {
+    stopTasks("WaitInfo");
+    if (objectivePanelOpen()) {
+        setObjectivePanelOpen(false);
+        return;
+    }
+    if (InfoText) {
+        InfoText->text = helpText();
+    }
     setObjectivePanelOpen(true);
     startTask("WaitInfo", WaitInfo());
+}
+
+std::string GameManager::helpText() const {
+    const std::string now = currentObjective ? currentObjective() : std::string();
+    std::string text = now.empty() ? "Follow the arrow above her to the yellow marker." : "Now: " + now;
+    const bool walking = !PlayerControls || PlayerControls->activeSelf();
+    const Input* input = engine().system<Input>();
+    switch (input ? input->device() : InputDevice::Keyboard) {
+    case InputDevice::Touch:
+        text += walking ? "\nWalk: hold the stick at the bottom left. Tap the buttons on screen."
+                        : "\nDrive: push the stick up to go, down to brake and reverse, left and right to steer.";
+        break;
+    case InputDevice::Pad:
+        text += walking ? "\nWalk: the left stick or the d-pad. Turn the view: the right stick."
+                        : "\nDrive: the left stick or the d-pad: up to go, down to brake and reverse.";
+        text += " B: back.";
+        break;
+    case InputDevice::Keyboard:
+        text += walking ? "\nWalk: the arrow keys or W A S D. Turn the view: Q and E. Click the buttons; keypads "
+                          "take digits, Backspace and Enter."
+                        : "\nDrive: up to go, down to brake and reverse, left and right to steer.";
+        text += " Escape: pause.";
+        break;
+    }
+    return text + "\nPress ? again to close this.";
+}
+
+bool GameManager::objectivePanelOpen() const {
+    const Animator* animator = objectivepanel ? objectivepanel->getComponent<Animator>() : nullptr;
+    return animator && animator->getBool("Open");
 }
 
 void GameManager::LevelComplete(float time) {
@@ -157,7 +196,7 @@ Task GameManager::Failed(float time) {
 }
 
 Task GameManager::WaitInfo() {
-    co_await waitSeconds(4);
+    co_await waitSeconds(kInfoSeconds);
     setObjectivePanelOpen(false);
 }
 
@@ -191,6 +230,7 @@ void GameManager::describe(TypeBuilder<GameManager>& t) {
         .field("CompletePanel", &GameManager::CompletePanel)
         .field("GameOverPanel", &GameManager::GameOverPanel)
         .field("objectivepanel", &GameManager::objectivepanel)
+        .field("InfoText", &GameManager::InfoText)
         .field("skipButn", &GameManager::skipButn)
         .field("nextBtn", &GameManager::nextBtn)
         .field("Player", &GameManager::Player)

@@ -23,6 +23,8 @@ public:
     // Starts the run of the saved activity (its cutscene director, then its sequencer). The activities sit above
     // this folder, so the game's registration sets it; unset, a run starts with the progress store alone.
     static inline std::function<void()> startActivity;
+    // The line she is following now (the activities' dialogue), for the help; unset or empty: none.
+    static inline std::function<std::string()> currentObjective;
 
     // HUD and panel buttons; which operations they call is scene configuration.
     Ref<Button> Pausebutton, SkipButton, ResumeButton, RestartButton, HomeButton, NoButton, YesButton;
@@ -33,7 +35,8 @@ public:
     Ref<SceneObject> SkipPannel;
     Ref<SceneObject> CompletePanel;
     Ref<SceneObject> GameOverPanel;
-    Ref<SceneObject> objectivepanel; // its animator's bool "Open" shows it
+    Ref<SceneObject> objectivepanel; // its animator's bool "Open" shows it (the help)
+    Ref<TextLabel> InfoText;         // the help's text, written when it opens
     Ref<SceneObject> skipButn;
     Ref<SceneObject> nextBtn;
     Ref<SceneObject> Player;
@@ -50,6 +53,7 @@ public:
     void Next();
     void Restart();
     void Home();
+    // Opens the help (what to do now, and the controls of what she plays with) for kInfoSeconds; open, closes it.
     void Info();
     void LevelComplete(float time);
     void LevelFailed(float time);
@@ -58,6 +62,7 @@ public:
     void Init();
 
     static constexpr float kPausedTimeScale = 0.0001f;
+    static constexpr float kInfoSeconds = 8;
     // How many errands the day has: the one place that says so (the scene check holds the data to it).
     static constexpr int kActivityCount = 10;
     static constexpr int kLastActivity = kActivityCount - 1;
@@ -76,6 +81,8 @@ private:
     Task WaitInfo();
     void loadScene(const std::string& sceneName);
     void setObjectivePanelOpen(bool open);
+    bool objectivePanelOpen() const;
+    std::string helpText() const;
     static void placeAt(SceneObject& mover, const SceneObject& target);
     // Raises the highest unlocked activity when the current one is the highest and below the last.
     static void applyUnlockRule();

@@ -2,6 +2,7 @@
 
 #include "activities/ActivityManager.h"
 #include "activities/ActivityTypes.h"
+#include "activities/DialogueManager.h"
 #include "activities/TimelineManager.h"
 #include "ads/AdTypes.h"
 #include "ads/AddsCalling.h"
@@ -25,6 +26,10 @@ void connectLayers() {
             timelines->Init();
         }
         ActivityManager::Instance()->Init();
+    };
+    GameManager::currentObjective = []() -> std::string {
+        const DialogueManager* dialogue = DialogueManager::instance.get();
+        return dialogue ? dialogue->objective() : std::string();
     };
     AdRequest::showStandard = &AddsCalling::Show_Ads;
     AdRequest::showRewarded = &AddsCalling::Show_Rewarded_Ads;

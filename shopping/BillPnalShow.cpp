@@ -18,6 +18,13 @@ void BillPnalShow::Button(std::string Digit) {
     Log::info(value);
 }
 
+void BillPnalShow::BackButton() {
+    if (!value.empty()) {
+        value.pop_back();
+    }
+    Txt->text = value;
+}
+
 void BillPnalShow::clearEntry() {
     Txt->text.clear();
     value.clear();
@@ -69,7 +76,8 @@ void BillPnalShow::describe(TypeBuilder<BillPnalShow>& t) {
         .field("Msg", &BillPnalShow::Msg)
         .field("Text", &BillPnalShow::Text)
         .op("Button", &BillPnalShow::Button)
-        .op("ToggleCheck", &BillPnalShow::ToggleCheck);
+        .op("ToggleCheck", &BillPnalShow::ToggleCheck)
+        .op("BackButton", &BillPnalShow::BackButton);
 }
 
 } // namespace errands

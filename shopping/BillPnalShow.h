@@ -32,6 +32,8 @@ public:
     // A key of the digit pad: appends its one-character digit to the entry.
     void Button(std::string Digit);
     void ToggleCheck();
+    // Takes the last digit of the entry back (the pad's "<" and the Backspace key).
+    void BackButton();
 
     static void describe(TypeBuilder<BillPnalShow>& t);
 

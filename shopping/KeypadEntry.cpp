@@ -24,4 +24,11 @@ void KeypadEntry::ClearButton() {
     value.clear();
 }
 
+void KeypadEntry::BackButton() {
+    if (!value.empty()) {
+        value.pop_back();
+    }
+    txt->text = value;
+}
+
 } // namespace errands

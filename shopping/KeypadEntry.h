@@ -23,12 +23,15 @@ public:
     // A keypad key, with its digit as a one-character string.
     void Button(std::string Digit);
     void ClearButton();
+    // Takes the last character back (the pad's "<" and the Backspace key).
+    void BackButton();
 
 protected:
     template <class T> static void describeShared(TypeBuilder<T>& t) {
         t.field("txt", &KeypadEntry::txt)
             .op("Button", &KeypadEntry::Button)
-            .op("ClearButton", &KeypadEntry::ClearButton);
+            .op("ClearButton", &KeypadEntry::ClearButton)
+            .op("BackButton", &KeypadEntry::BackButton);
     }
 
     void update() override;

@@ -4,6 +4,7 @@
 #include "platform/ui/UiElements.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace errands {
 
@@ -44,6 +45,48 @@ void Input::beforeUpdate() {
         }
     }
     pending_.clear();
+    clickShortcuts();
+}
+
+const char* Input::shortcutName(Key key) {
+    static constexpr const char* kDigits[] = {"0", "2", "3", "4", "5", "6", "7", "8", "9"};
+    switch (key) {
+    case Key::Alpha1:
+        return "1";
+    case Key::Backspace:
+        return "Backspace";
+    case Key::Enter:
+        return "Enter";
+    default:
+        if (key >= Key::Alpha0 && key <= Key::Alpha9) {
+            return kDigits[index(key) - index(Key::Alpha0)];
+        }
+        return nullptr;
+    }
+}
+
+void Input::clickShortcuts() {
+    std::vector<Ref<Button>> buttons;
+    for (std::size_t k = 0; k < pressed_.size(); ++k) {
+        const char* name = pressed_[k] ? shortcutName(static_cast<Key>(k)) : nullptr;
+        if (!name) {
+            continue;
+        }
+        if (buttons.empty()) {
+            for (Button* b : engine_.findComponents<Button>()) {
+                if (!b->key.empty()) {
+                    buttons.emplace_back(b);
+                }
+            }
+        }
+        // The first that takes it: a panel over the pad holds its keys as it holds the pointer.
+        for (const Ref<Button>& ref : buttons) {
+            if (Button* b = ref.get(); b && b->key == name && b->takesClicks()) {
+                b->click();
+                break;
+            }
+        }
+    }
 }
 
 float Input::keyAxis(std::string_view name) const {

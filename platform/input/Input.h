@@ -30,8 +30,22 @@ enum class Key {
     Right,
     Q,
     E,
+    Alpha0, // the other digits of the main row (and of the number pad)
+    Alpha2,
+    Alpha3,
+    Alpha4,
+    Alpha5,
+    Alpha6,
+    Alpha7,
+    Alpha8,
+    Alpha9,
+    Backspace,
+    Enter,
     Count
 };
+
+// What the player plays with, as last seen: the help names its controls.
+enum class InputDevice { Keyboard, Pad, Touch };
 
 // The frame's input: named axes, keys, virtual buttons and the primary pointer.
 // Fed by an input source (the window, or scripts in tests and the autoplay player);
@@ -41,6 +55,8 @@ enum class Key {
 // "Throttle" and "Steering" drive (the same keys), "CameraTurn" turns the walking camera round her (Q and E).
 // Values are clamped to [-1, 1].
 // Virtual buttons: "Jump" (the space key presses it too).
+// Shortcuts: a key pressed clicks the first UI button whose `key` names it ("0".."9", "Backspace", "Enter") that
+// takes clicks then, as a click of the pointer would; one button per press.
 class Input : public EngineSystem {
 public:
     explicit Input(Engine& engine) : engine_(engine) {}
@@ -60,6 +76,9 @@ public:
     Vec2 pointerPosition() const { return pointer_; }
     bool pointerHeld() const { return pointerHeld_; }
     bool pointerPressed() const { return pointerPressed_; }
+    InputDevice device() const { return device_; }
+    // The name a button's `key` gives this key, or nullptr when it is no shortcut.
+    static const char* shortcutName(Key key);
 
     // ---- Feeding
     void setAxis(std::string_view name, float value);
@@ -74,6 +93,7 @@ public:
     void pressPointer();
     void releasePointer();
     void tapPointer();
+    void noteDevice(InputDevice device) { device_ = device; }
     // Clicks the UI button at an object path at once, as the player would (only if it is live and interactable).
     bool clickButton(std::string_view objectPath);
 
@@ -86,6 +106,7 @@ private:
     };
     static std::size_t index(Key key) { return static_cast<std::size_t>(key); }
     float keyAxis(std::string_view name) const;
+    void clickShortcuts();
 
     Engine& engine_;
     std::vector<Event> pending_;
@@ -97,6 +118,7 @@ private:
     Vec2 pointer_{0.5f, 0.5f};
     bool pointerHeld_ = false;
     bool pointerPressed_ = false;
+    InputDevice device_ = InputDevice::Keyboard;
 };
 
 } // namespace errands

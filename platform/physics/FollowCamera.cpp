@@ -31,7 +31,7 @@ void FollowCamera::snap() {
     }
     distance_ = -1;
     sinceGathered_ = kRegatherFrames;
-    place(1);
+    place(1, 0);
 }
 
 void FollowCamera::LookBehind() {
@@ -58,10 +58,10 @@ void FollowCamera::update() {
     if (!turnAxis.empty()) {
         yaw_ = wrap180(yaw_ + engine().ensureSystem<Input>().axis(turnAxis) * turnRate * dt);
     }
-    place(followSpeed > 0 ? 1 - std::exp(-followSpeed * dt) : 1);
+    place(followSpeed > 0 ? 1 - std::exp(-followSpeed * dt) : 1, dt);
 }
 
-void FollowCamera::place(float blend) {
+void FollowCamera::place(float blend, float dt) {
     // A missing or destroyed target leaves the camera where it is.
     const SceneObject* t = target.get();
     if (!t || t->isDestroyed()) {
@@ -79,11 +79,19 @@ void FollowCamera::place(float blend) {
         Vec3 back{out.x, 0, out.z};
         back = back.length() > 1e-4f ? back.normalized() : turn * Vec3{0, 0, -1};
         const float base = std::atan2(out.y, std::hypot(out.x, out.z)) * kRadToDeg;
-        object().setPosition(placeClear({t, lookAt, back, base, reach, reach * out.y, minDistance}, blend));
-    } else {
-        const Vec3 from = object().position();
-        object().setPosition(from + (goal - from) * blend);
+        const float top = std::max(base, std::min<float>(maxElevation, 90));
+        object().setPosition(placeClear({t, lookAt, back, base, reach, reach * out.y, minDistance, top}, blend, dt));
+        // Risen, it looks a little ahead of her, so the way on shows above her on the screen.
+        const float risen = top > base + 1e-3f ? std::clamp((elevation_ - base) / (top - base), 0.0f, 1.0f) : 0;
+        faceToward(lookAt - back * (lookAhead * risen), turn);
+        return;
     }
+    Vec3 at = goal;
+    if (const Vec3 out = goal - lookAt; out.length() > 1e-3f) {
+        at = lookAt + out.normalized() * withinBounds(lookAt, out.normalized(), out.length());
+    }
+    const Vec3 from = object().position();
+    object().setPosition(from + (at - from) * blend);
     faceToward(lookAt, turn);
 }
 
@@ -100,7 +108,26 @@ float FollowCamera::Sweep::reachAt(float elevation) const {
 }
 
 float FollowCamera::Sweep::elevationOf(int step) const {
-    return base + (90 - base) * static_cast<float>(step) / kRiseSteps;
+    return base + (top - base) * static_cast<float>(step) / kRiseSteps;
+}
+
+float FollowCamera::withinBounds(Vec3 from, Vec3 dir, float reach) const {
+    float far = reach;
+    const float lo[2] = {boundsMin.x, boundsMin.z};
+    const float hi[2] = {boundsMax.x, boundsMax.z};
+    const float p[2] = {from.x, from.z};
+    const float d[2] = {dir.x, dir.z};
+    for (int k = 0; k < 2; ++k) {
+        if (!(lo[k] < hi[k])) {
+            continue;
+        }
+        if (d[k] > 1e-6f) {
+            far = std::min(far, (hi[k] - p[k]) / d[k]);
+        } else if (d[k] < -1e-6f) {
+            far = std::min(far, (lo[k] - p[k]) / d[k]);
+        }
+    }
+    return std::max(far, 0.0f);
 }
 
 float FollowCamera::clearAlong(const Sweep& sweep, float elevation) {
@@ -108,7 +135,8 @@ float FollowCamera::clearAlong(const Sweep& sweep, float elevation) {
     const float far = sweep.reachAt(elevation);
     const auto hit =
         engine().ensureSystem<PhysicsWorld>().sphereCast(sweep.lookAt, clearance, dir, far, sweep.target, seeThrough);
-    return std::min(hit ? std::min(hit->distance, far) : far, drawnClear(sweep.lookAt, dir, far));
+    const float clear = std::min(hit ? std::min(hit->distance, far) : far, drawnClear(sweep.lookAt, dir, far));
+    return std::min(clear, withinBounds(sweep.lookAt, dir, far));
 }
 
 float FollowCamera::wantedElevation(const Sweep& sweep, float& most) {
@@ -122,6 +150,17 @@ float FollowCamera::wantedElevation(const Sweep& sweep, float& most) {
             return elevation;
         }
     }
+    // Hemmed in up to its highest line (pressed against a wall in a narrow hall), it rises on toward straight
+    // down rather than come nearer her than minDistance.
+    if (most < sweep.minDistance && sweep.top < 90) {
+        for (const float elevation : {(sweep.top + 90) / 2, 90.0f}) {
+            const float r = clearAlong(sweep, elevation);
+            if (r >= sweep.minDistance) {
+                most = r;
+                return elevation;
+            }
+        }
+    }
     for (int i = kRiseSteps; i >= 0; --i) {
         if (room[i] >= most * 0.9f) {
             return sweep.elevationOf(i);
@@ -130,16 +169,21 @@ float FollowCamera::wantedElevation(const Sweep& sweep, float& most) {
     return -1;
 }
 
-Vec3 FollowCamera::placeClear(const Sweep& sweep, float blend) {
+Vec3 FollowCamera::placeClear(const Sweep& sweep, float blend, float dt) {
     float most = 0;
     const float want = wantedElevation(sweep, most);
-    // Up quickly (something is in the way), down gently (the view opened).
-    const float ease = std::max(blend, want > elevation_ ? 0.25f : 0.1f);
-    elevation_ = distance_ < 0 ? want : elevation_ + (want - elevation_) * ease;
+    if (distance_ < 0) {
+        elevation_ = want;
+    } else if (want > elevation_) {
+        // Up gradually (something is in the way), at once only on a first placing or a still frame.
+        elevation_ = dt > 0 ? std::min(want, elevation_ + static_cast<float>(riseRate) * dt) : want;
+    } else {
+        // Down gently (the view opened).
+        elevation_ += (want - elevation_) * std::max(blend, 0.1f);
+    }
     float allowed = clearAlong(sweep, elevation_);
-    // On its way between two lines the camera would slide down the wall toward her: it cuts to the line it
-    // wants instead.
-    if (allowed < std::min<float>(std::max<float>(minDistance, most * 0.5f), most)) {
+    // On its way up the line it is on may bring it too near her: it cuts to the line it wants instead.
+    if (allowed < std::min<float>(minDistance, most)) {
         elevation_ = want;
         allowed = clearAlong(sweep, elevation_);
     }
@@ -253,6 +297,11 @@ void FollowCamera::describe(TypeBuilder<FollowCamera>& t) {
         .field("clearance", &FollowCamera::clearance)
         .field("minDistance", &FollowCamera::minDistance)
         .field("seeThrough", &FollowCamera::seeThrough)
+        .field("maxElevation", &FollowCamera::maxElevation)
+        .field("riseRate", &FollowCamera::riseRate)
+        .field("lookAhead", &FollowCamera::lookAhead)
+        .field("boundsMin", &FollowCamera::boundsMin)
+        .field("boundsMax", &FollowCamera::boundsMax)
         .field("turnAxis", &FollowCamera::turnAxis)
         .field("turnRate", &FollowCamera::turnRate)
         .op("Snap", &FollowCamera::snap)

@@ -22,8 +22,8 @@ class MeshRenderer;
 //
 // With a clearance, nothing solid stays between the camera and the target: a sphere of that radius is swept from
 // the look point out to the camera's spot, and drawn shapes without a collider (a sign board, a stall) are looked
-// at as boxes, so a sign hides her no more than a wall does. When one is in the way the camera rises on the
-// offset's side toward looking straight down on her (rooms have no ceilings), and failing that stands where the
+// at as boxes, so a sign hides her no more than a wall does. When one is in the way the camera rises gradually on
+// the offset's side, up to maxElevation (rooms have no ceilings), and failing that stands where the
 // sphere would first touch (the target's own colliders and renderers, characters, figures, see-through shapes and
 // thin ones such as poles and arrows do not count), easing back once the view is clear. Rising keeps its yaw, so
 // the top of the screen stays the way the walking controls call forward.
@@ -45,6 +45,20 @@ public:
     // Shapes thinner than this in all but their longest direction (poles, arrows, fan blades), drawn or solid, hide
     // little of her and are looked past.
     NonNegative seeThrough = 0.5f;
+
+    // The highest line out it rises to (degrees above the ground): short of straight down, so what lies ahead of
+    // her stays on the screen; hemmed in below it, it comes in closer on that line instead.
+    NonNegative maxElevation = 80;
+    // Degrees per second it rises by (it comes down at its own ease): a wall behind her lifts it gradually, never
+    // in one cut, unless staying on its line would bring it nearer her than minDistance.
+    NonNegative riseRate = 120;
+    // How far ahead of her (the way the screen calls forward) it looks once risen to maxElevation, in proportion
+    // below: looking down, what is ahead stays in view.
+    NonNegative lookAhead = 0;
+    // The ground it stays over (x and z, world): a camera turned at the edge of the world never stands past it.
+    // Empty (min not below max): anywhere.
+    Vec3 boundsMin{0, 0, 0};
+    Vec3 boundsMax{0, 0, 0};
 
     // The input axis that turns the camera round her (positive: the view turns right), at turnRate degrees per
     // second; empty: none.
@@ -84,12 +98,15 @@ private:
         Vec3 line(float elevation) const;
         // How far out the camera wants to be on that line.
         float reachAt(float elevation) const;
+        float top; // the highest elevation tried
         float elevationOf(int step) const;
     };
 
-    void place(float blend);
+    void place(float blend, float dt);
     // Keeps walls and drawn shapes out of the view: the camera stands on the lowest clear line out.
-    Vec3 placeClear(const Sweep& sweep, float blend);
+    Vec3 placeClear(const Sweep& sweep, float blend, float dt);
+    // How far out along the unit direction from `from` the camera may go and stay over its bounds.
+    float withinBounds(Vec3 from, Vec3 dir, float reach) const;
     // The line the camera wants: the lowest that is clear; if none is, the highest of those with about the most
     // room. `most` is the most room of any line tried.
     float wantedElevation(const Sweep& sweep, float& most);

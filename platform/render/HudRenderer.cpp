@@ -129,7 +129,7 @@ bool HudRenderer::joystickWanted() const {
 }
 
 bool HudRenderer::pressedAndReleasedOn(const void* identity, bool hovered) {
-    if (hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
+    if (hovered && clock_ >= settledAt_ && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
         pressed_ = identity;
     }
     return pressed_ == identity && hovered && ImGui::IsMouseReleased(ImGuiMouseButton_Left);
@@ -149,10 +149,30 @@ void HudRenderer::build(float width, float height, float frameSeconds) {
     const bool pointerKnown = io.MousePos.x > -FLT_MAX / 2 && io.MousePos.y > -FLT_MAX / 2;
     const int top = pointerKnown ? layout_.topAt(io.MousePos.x, io.MousePos.y) : -1;
     pointerOverControl_ = top >= 0;
+    settlePointer(top, frameSeconds);
     drawItems(width, height, top, overlay);
     if (ImGui::IsMouseReleased(ImGuiMouseButton_Left)) {
         pressed_ = nullptr;
     }
+}
+
+void HudRenderer::settlePointer(int top, float frameSeconds) {
+    clock_ += std::max(frameSeconds, 0.0f);
+    const ImVec2 at = ImGui::GetIO().MousePos;
+    const Item* item = top >= 0 ? &layout_.items()[static_cast<std::size_t>(top)] : nullptr;
+    // The ad's close control has no element of its own.
+    const void* under = !item ? nullptr : item->element ? static_cast<const void*>(item->element) : &overlay_;
+    // A finger's second tap lands a few points off the first.
+    const bool still = std::abs(at.x - lastPointerX_) < 6 && std::abs(at.y - lastPointerY_) < 6;
+    if (!still) {
+        // Moved onto it: the player aims at what is there.
+        settledAt_ = clock_;
+    } else if (under != underPointer_ && under) {
+        settledAt_ = clock_ + kSettleSeconds;
+    }
+    underPointer_ = under;
+    lastPointerX_ = at.x;
+    lastPointerY_ = at.y;
 }
 
 // The stick while something can be steered and no panel is open; once it goes, what it held is let go.

@@ -5,6 +5,8 @@
 #include "platform/render/HudPictures.h"
 #include "platform/ui/UiElements.h"
 
+#include <cfloat>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,6 +23,8 @@ class Engine;
 //
 // Pointer: the topmost element under the pointer that catches it (a button, toggle, input field, or an image that
 // is not fully transparent) gets it; labels let it through. A button clicks when pressed and released on it.
+// A control that comes up under a pointer that has not moved (it replaced the one just clicked, or the panel over
+// it closed) takes no press for kSettleSeconds: the second click of a double click does not land on it.
 // What the player did is carried out by applyActions(), between frames, never while the HUD is being built.
 //
 // On top of the scene's elements: the shown ad (or the overlay set with setOverlay) on a card with its close
@@ -79,6 +83,8 @@ public:
     // What the frame-time display shows besides the timing (draw calls of the 3D view).
     void setDrawCalls(int calls) { drawCalls_ = calls; }
 
+    static constexpr float kSettleSeconds = 0.3f;
+
     // The HUD's colours; the screenshot tests look for them.
     static constexpr Color kButtonFill{0.98f, 0.71f, 0.23f, 1};
     static constexpr Color kButtonHover{1.0f, 0.8f, 0.42f, 1};
@@ -124,6 +130,8 @@ private:
     void drawFrameTime();
     bool joystickWanted() const;
     bool pressedAndReleasedOn(const void* identity, bool hovered);
+    // Notes what is under the pointer now; a control that came up under a still pointer waits before it is pressed.
+    void settlePointer(int top, float frameSeconds);
 
     Engine& engine_;
     HudLayout layout_;
@@ -131,6 +139,10 @@ private:
     float canvasAspect_ = 16.0f / 9.0f;
     bool pointerOverControl_ = false;
     const void* pressed_ = nullptr;
+    const void* underPointer_ = nullptr;
+    float lastPointerX_ = -FLT_MAX, lastPointerY_ = -FLT_MAX;
+    float clock_ = 0;
+    float settledAt_ = 0;
     std::vector<std::function<void()>> actions_;
     std::unordered_map<const void*, std::string> edits_;
     Overlay overlay_;

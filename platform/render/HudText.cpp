@@ -40,7 +40,11 @@ void HudText::centred(ImDrawList* list, const std::string& text, float x, float 
             wrap = room;
         }
     }
-    if (!sizedFor.empty() || wrap > 0) {
+    // Never taller than its box: a wrapped or many-line text shrinks until its block fits.
+    while (size > 6 && font->CalcTextSizeA(size, FLT_MAX, wrap, measured.c_str()).y > h) {
+        size *= 0.92f;
+    }
+    if (!sizedFor.empty() || wrap > 0 || measured.find('\n') != std::string::npos) {
         // Wrapped (or laid out for a longer text) from the top, so a line being typed does not move.
         // The whole text's block decides where it starts; what is typed so far fills it from there.
         const ImVec2 full = font->CalcTextSizeA(size, FLT_MAX, wrap, measured.c_str());

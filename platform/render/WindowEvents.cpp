@@ -38,6 +38,28 @@ constexpr KeyFrom<SDL_Keycode> kKeys[] = {
     {SDLK_ESCAPE, Key::Escape},
     {SDLK_AC_BACK, Key::Escape},
     {SDLK_1, Key::Alpha1},
+    {SDLK_0, Key::Alpha0},
+    {SDLK_2, Key::Alpha2},
+    {SDLK_3, Key::Alpha3},
+    {SDLK_4, Key::Alpha4},
+    {SDLK_5, Key::Alpha5},
+    {SDLK_6, Key::Alpha6},
+    {SDLK_7, Key::Alpha7},
+    {SDLK_8, Key::Alpha8},
+    {SDLK_9, Key::Alpha9},
+    {SDLK_KP_0, Key::Alpha0},
+    {SDLK_KP_1, Key::Alpha1},
+    {SDLK_KP_2, Key::Alpha2},
+    {SDLK_KP_3, Key::Alpha3},
+    {SDLK_KP_4, Key::Alpha4},
+    {SDLK_KP_5, Key::Alpha5},
+    {SDLK_KP_6, Key::Alpha6},
+    {SDLK_KP_7, Key::Alpha7},
+    {SDLK_KP_8, Key::Alpha8},
+    {SDLK_KP_9, Key::Alpha9},
+    {SDLK_BACKSPACE, Key::Backspace},
+    {SDLK_RETURN, Key::Enter},
+    {SDLK_KP_ENTER, Key::Enter},
 };
 
 constexpr KeyFrom<Uint8> kControllerKeys[] = {
@@ -199,6 +221,7 @@ void WindowEvents::onKey(const SDL_Event& e) {
     if (!key) {
         return;
     }
+    input().noteDevice(InputDevice::Keyboard);
     if (!down) {
         input().releaseKey(*key);
     } else if (!ImGui::GetIO().WantTextInput) {
@@ -223,6 +246,7 @@ void WindowEvents::onMouseButton(const SDL_Event& e) {
     if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) {
         return;
     }
+    input().noteDevice(InputDevice::Keyboard);
     if (e.type == SDL_MOUSEBUTTONDOWN) {
         input().setPointerPosition(viewport(lastMouseX_, lastMouseY_));
         press(lastMouseX_, lastMouseY_);
@@ -245,6 +269,7 @@ void WindowEvents::onWindow(const SDL_Event& e) {
 // The first finger down is the pointer until it lifts.
 void WindowEvents::onFingerDown(const SDL_Event& e) {
     hud_.noteTouch();
+    input().noteDevice(InputDevice::Touch);
     const auto id = static_cast<long long>(e.tfinger.fingerId);
     const Vec2 size = windowSize();
     const float x = e.tfinger.x * size.x;
@@ -313,9 +338,13 @@ void WindowEvents::onControllerAxis(const SDL_Event& e) {
         if (stick.axis != e.caxis.axis) {
             continue;
         }
+        const float value = stickValue(e.caxis.value);
+        if (value != 0) {
+            input().noteDevice(InputDevice::Pad);
+        }
         for (const char* name : stick.names) {
             if (name) {
-                input().setAxis(name, stick.sign * stickValue(e.caxis.value));
+                input().setAxis(name, stick.sign * value);
             }
         }
     }
@@ -323,6 +352,7 @@ void WindowEvents::onControllerAxis(const SDL_Event& e) {
 
 void WindowEvents::onControllerButton(const SDL_Event& e) {
     const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+    input().noteDevice(InputDevice::Pad);
     if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) {
         down ? input().pressButton("Jump") : input().releaseButton("Jump");
     } else if (const auto key = keyOf(kControllerKeys, e.cbutton.button)) {

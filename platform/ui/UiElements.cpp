@@ -1,8 +1,12 @@
 #include "platform/ui/UiElements.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/ui/ModalPanel.h"
 #include "platform/ui/UiClicks.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace errands {
 
@@ -26,12 +30,21 @@ bool Button::click() {
     return true;
 }
 
+void Button::awake() {
+    static constexpr const char* kKeys[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "Backspace", "Enter"};
+    if (!key.empty() && std::find(std::begin(kKeys), std::end(kKeys), key) == std::end(kKeys)) {
+        Log::error(identify() + ": field \"key\": \"" + key + "\" is no key a button takes (0-9, Backspace, Enter)");
+        key.clear();
+    }
+}
+
 void Button::describe(TypeBuilder<Button>& t) {
     t.field("onClick", &Button::onClick)
         .field("onRefused", &Button::onRefused)
         .field("interactable", &Button::interactable)
         .field("label", &Button::label)
-        .field("rect", &Button::rect);
+        .field("rect", &Button::rect)
+        .field("key", &Button::key);
 }
 
 void TextLabel::describe(TypeBuilder<TextLabel>& t) {

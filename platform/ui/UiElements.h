@@ -24,6 +24,8 @@ public:
     bool interactable = true;
     std::string label;
     UiRect rect;
+    // The key that clicks it too ("0".."9", "Backspace", "Enter"); empty: none. The input system presses it.
+    std::string key;
 
     // A click as the player makes it: ignored unless the button takes clicks now; on a live button under no panel
     // that is not interactable, onRefused runs. True when onClick ran.
@@ -31,6 +33,9 @@ public:
     // Live, interactable, and not under an open panel or a shown ad (see ModalPanel).
     bool takesClicks() const;
     static void describe(TypeBuilder<Button>& t);
+
+protected:
+    void awake() override;
 };
 
 class TextLabel : public Component {

@@ -4,6 +4,9 @@
 #include "activities/Dialogue.h"
 #include "activities/DialogueManager.h"
 #include "game/GameTypes.h"
+#include "platform/input/Input.h"
+
+#include <cmath>
 
 namespace errands::testing {
 namespace {
@@ -16,9 +19,11 @@ protected:
         registerGameTypes(TypeRegistry::global());
         addScene("S", R"({"objects": [
             {"name": "Dialogues", "components": [{"type": "DialogueManager", "Dialogue": "Canvas/Label",
-                                                  "DialoguePanel": "Canvas/Panel"}]},
+                                                  "DialoguePanel": "Canvas/Panel", "ObjectiveBar": "Canvas/Bar",
+                                                  "ObjectiveLine": "Canvas/Bar/Text"}]},
             {"name": "Canvas", "children": [
                 {"name": "Label", "components": [{"type": "TextLabel"}]},
+                {"name": "Bar", "active": false, "children": [{"name": "Text", "components": [{"type": "TextLabel"}]}]},
                 {"name": "Panel", "components": [{"type": "Animator",
                     "controller": {"parameters": {"Open": false}, "states": [{"name": "Idle"}]}}]}]},
             {"name": "Steps", "children": [
@@ -34,6 +39,8 @@ protected:
     DialogueManager& dm() { return *DialogueManager::instance; }
     const std::string& label() { return component<TextLabel>("Canvas/Label").text; }
     bool open() { return component<Animator>("Canvas/Panel").getBool("Open"); }
+    bool barShown() { return object("Canvas/Bar").activeInHierarchy(); }
+    const std::string& barText() { return component<TextLabel>("Canvas/Bar/Text").text; }
 };
 
 DialogueManager& dm() {
@@ -117,7 +124,7 @@ TEST_F(DialogueTest, stopDialogCancelsPendingClosesAndTheToggleFlips) {
     dm().StopDialog();
     EXPECT_FALSE(open());
     dm().ShowNextObjectives("and buy milk");
-    frames(500, kStep);
+    frames(100, kStep);
     EXPECT_TRUE(open());
 
     dm().ShowInfoPanel();
@@ -170,9 +177,11 @@ protected:
     void load(const std::string& panel) {
         addScene("S", R"({"objects": [
             {"name": "Dialogues", "components": [{"type": "DialogueManager", "Dialogue": "Canvas/Label",
-                                                  "DialoguePanel": "Canvas/Panel"}]},
+                                                  "DialoguePanel": "Canvas/Panel", "ObjectiveBar": "Canvas/Bar",
+                                                  "ObjectiveLine": "Canvas/Bar/Text"}]},
             {"name": "Canvas", "children": [
                 {"name": "Label", "components": [{"type": "TextLabel"}]},
+                {"name": "Bar", "active": false, "children": [{"name": "Text", "components": [{"type": "TextLabel"}]}]},
                 {"name": "Panel", "components": [)" +
                           panel + R"(]}]},
             {"name": "Log", "components": [{"type": "Probe"}]},
@@ -253,6 +262,55 @@ TEST_F(DialogueStepTest, aPanelWithoutAnAnimatorIsAnErrorNotACrash) {
     for (const auto& e : errors()) {
         EXPECT_NE(e.find("has no Animator"), std::string::npos) << e;
     }
+}
+
+// Once read, or as soon as she moves, the line leaves the panel at the bottom for the objective line at the top,
+// which holds it until its step ends.
+TEST_F(DialogueTest, aLineGivesWayToTheObjectiveLineOnceReadOrWhenSheMoves) {
+    const std::string line = "Walk to the kitchen"; // 19 units: typed whole after 0.76 s
+    struct Case {
+        const char* what;
+        const char* axis; // held from the start; nullptr: she stands
+        float seconds;    // after the step began
+        bool panelOpen;
+        enum { Hidden, Typing, Whole } bar;
+    };
+    const Case cases[] = {
+        {"standing, while it is typed", nullptr, 0.5f, true, Case::Hidden},
+        {"standing, typed but not yet read", nullptr, 3.5f, true, Case::Hidden},
+        {"standing, read", nullptr, 3.9f, false, Case::Whole},
+        {"walking while it is typed", "Vertical", 0.2f, false, Case::Typing},
+        {"driving off", "Throttle", 1.0f, false, Case::Whole},
+    };
+    Input& input = engine.ensureSystem<Input>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        component<Dialogue>("Steps/Greet")._Dialogue = line;
+        input.setAxis("Vertical", 0);
+        input.setAxis("Throttle", 0);
+        object("Steps/Greet").setActive(true);
+        if (c.axis) {
+            input.setAxis(c.axis, 1);
+        }
+        frames(static_cast<int>(std::lround(c.seconds / kStep)), kStep);
+        EXPECT_EQ(open(), c.panelOpen);
+        EXPECT_EQ(barShown(), c.bar != Case::Hidden);
+        if (c.bar == Case::Whole) {
+            EXPECT_EQ(barText(), line);
+        } else if (c.bar == Case::Typing) {
+            EXPECT_TRUE(!barText().empty() && barText().size() < line.size() && line.rfind(barText(), 0) == 0)
+                << "what is typed so far: " << barText();
+        }
+        EXPECT_EQ(dm().objective(), line);
+        // The step ends: nothing is left to follow.
+        object("Steps/Greet").setActive(false);
+        frames(1, kStep);
+        EXPECT_FALSE(open());
+        EXPECT_FALSE(barShown());
+        EXPECT_EQ(dm().objective(), "");
+    }
+    input.setAxis("Throttle", 0);
+    EXPECT_TRUE(errors().empty());
 }
 
 } // namespace

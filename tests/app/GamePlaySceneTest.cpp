@@ -266,6 +266,49 @@ TEST_F(GamePlaySceneTest, aMinuteAtTheAtmWritesAHandfulOfLogLines) {
     EXPECT_LT(lines, 40u) << text.substr(0, 2000);
 }
 
+// The ATM takes the keyboard as its pad: digits, Backspace to take one back, Enter; a panel over the pad (the wrong
+// PIN) takes Enter for its OK and lets no digit through to the pad.
+TEST_F(GamePlaySceneTest, theAtmTakesKeyboardDigitsBackspaceAndEnter) {
+    startPlaying(5);
+    const std::string errand = "Activities/5 A Ball For My Son";
+    const std::string atm = errand + "/ATM Screens";
+    object(errand + "/ATM Zone").setActive(true);
+    object(atm + "/PIN").setActive(true);
+    frames(1);
+    Input& input = engine.ensureSystem<Input>();
+    auto type = [&](const std::string& keys) {
+        for (const char c : keys) {
+            const Key key = c == '<'   ? Key::Backspace
+                            : c == '>' ? Key::Enter
+                            : c == '1' ? Key::Alpha1
+                            : c == '0' ? Key::Alpha0
+                                       : static_cast<Key>(static_cast<int>(Key::Alpha2) + (c - '2'));
+            input.tapKey(key);
+            frames(1);
+        }
+    };
+    const std::string& pin = component<TextLabel>(atm + "/PIN/Entry").text;
+    type("12<3");
+    EXPECT_EQ(pin, "13");
+    type(">");
+    EXPECT_TRUE(shown(atm + "/Wrong PIN"));
+    type("5");
+    EXPECT_EQ(pin, "13") << "the pad is not on screen";
+    type(">");
+    EXPECT_FALSE(shown(atm + "/Wrong PIN")) << "Enter is its OK";
+    EXPECT_TRUE(shown(atm + "/PIN"));
+    EXPECT_EQ(pin, "");
+    type(component<ATMTrigger>(errand + "/ATM Zone").Password + ">");
+    ASSERT_TRUE(runUntil([&] { return shown(atm + "/Amount"); }, 3));
+    type("5009<");
+    EXPECT_EQ(component<TextLabel>(atm + "/Amount/Entry").text, "500");
+    type(">");
+    ASSERT_TRUE(runUntil([&] { return shown(atm + "/Transaction Complete"); }, 3));
+    type(">");
+    EXPECT_FALSE(shown(atm + "/Transaction Complete"));
+    EXPECT_TRUE(errors().empty()) << errors().front();
+}
+
 // In the real shop Buy waits for a ball: pressed first, it types the step's line again and asks nothing.
 TEST_F(GamePlaySceneTest, theBallShopsBuyWaitsForABallAndSaysSoAgain) {
     startPlaying(5);

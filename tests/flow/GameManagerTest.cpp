@@ -5,6 +5,8 @@
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/PrefsStore.h"
+#include "platform/input/Input.h"
+#include "platform/ui/UiElements.h"
 
 #include <filesystem>
 
@@ -250,22 +252,43 @@ TEST_F(GameManagerTest, skipPanelOpensAndClosesAtFullSpeed) {
     EXPECT_FLOAT_EQ(engine.time().timeScale(), 1.0f);
 }
 
-TEST_F(GameManagerTest, infoOpensTheObjectivePanelAndTheFirstPressClosesItFourSecondsLater) {
+// "?" opens the help on what to do now and the controls of what she plays with; a second "?" closes it, and
+// left open it closes by itself.
+TEST_F(GameManagerTest, infoShowsTheObjectiveAndTheControlsInUseAndASecondPressClosesIt) {
     startGameplay();
+    const auto objective = GameManager::currentObjective;
+    GameManager::currentObjective = [] { return std::string("Walk to the kitchen."); };
+    const std::string& help = component<TextLabel>("Canvas/ObjectivePanel/Text").text;
+    struct Case {
+        InputDevice device;
+        const char* says;
+        const char* never;
+    };
+    const Case cases[] = {
+        {InputDevice::Keyboard, "Q and E", "stick"},
+        {InputDevice::Pad, "right stick", "Q and E"},
+        {InputDevice::Touch, "stick at the bottom left", "Q and E"},
+    };
+    Input& input = engine.ensureSystem<Input>();
+    for (const Case& c : cases) {
+        input.noteDevice(c.device);
+        gm().Info();
+        EXPECT_TRUE(objectiveOpen());
+        EXPECT_NE(help.find("Now: Walk to the kitchen."), std::string::npos) << help;
+        EXPECT_NE(help.find(c.says), std::string::npos) << help;
+        EXPECT_EQ(help.find(c.never), std::string::npos) << help;
+        frames(30);
+        gm().Info();
+        EXPECT_FALSE(objectiveOpen()) << "the second press closes it";
+        frames(1);
+        EXPECT_FALSE(objectiveOpen());
+    }
     gm().Info();
+    frames(static_cast<int>(GameManager::kInfoSeconds * 60) - 1);
     EXPECT_TRUE(objectiveOpen());
-    frames(60);
-    gm().Info();
-    frames(179);
-    EXPECT_TRUE(objectiveOpen());
-    frames(1);
-    EXPECT_FALSE(objectiveOpen());
-    // The second press's own close is still pending: 4 s after it, whatever opened the panel since.
-    gm().Info();
-    frames(59);
-    EXPECT_TRUE(objectiveOpen());
-    frames(1);
-    EXPECT_FALSE(objectiveOpen());
+    frames(2);
+    EXPECT_FALSE(objectiveOpen()) << "closed by itself";
+    GameManager::currentObjective = objective;
 }
 
 TEST_F(GameManagerTest, placingThePlayerCopiesTheTargetsLocalRotation) {

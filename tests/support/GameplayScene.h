@@ -2,8 +2,8 @@
 
 #include "support/EngineFixture.h"
 
-#include "game/GameTypes.h"
 #include "flow/PlayerPrefsManager.h"
+#include "game/GameTypes.h"
 
 #include <nlohmann/json.hpp>
 
@@ -32,7 +32,8 @@ inline nlohmann::json gameplayScene(const std::vector<float>& delays = std::vect
         {"name": "CompletePanel", "active": false}, {"name": "GameOverPanel", "active": false},
         {"name": "Loading", "active": false},
         {"name": "ObjectivePanel", "components": [{"type": "Animator",
-            "controller": {"parameters": {"Open": false}, "states": [{"name": "Idle"}]}}]},
+            "controller": {"parameters": {"Open": false}, "states": [{"name": "Idle"}]}}],
+         "children": [{"name": "Text", "components": [{"type": "TextLabel"}]}]},
         {"name": "SkipButn", "components": [{"type": "Button"}]}, {"name": "NextBtn", "components": [{"type": "Button"}]},
         {"name": "Pick", "components": [{"type": "Button"}]}, {"name": "Drop", "components": [{"type": "Button"}]},
         {"name": "TrollyPick", "components": [{"type": "Button"}]},
@@ -43,6 +44,7 @@ inline nlohmann::json gameplayScene(const std::vector<float>& delays = std::vect
                         {"CompletePanel", "Canvas/CompletePanel"},
                         {"GameOverPanel", "Canvas/GameOverPanel"},
                         {"objectivepanel", "Canvas/ObjectivePanel"},
+                        {"InfoText", "Canvas/ObjectivePanel/Text"},
                         {"skipButn", "Canvas/SkipButn"},
                         {"nextBtn", "Canvas/NextBtn"},
                         {"loading", "Canvas/Loading"},

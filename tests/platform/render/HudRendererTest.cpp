@@ -41,6 +41,12 @@ protected:
         ImGui::Render();
         hud.applyActions();
     }
+    // Frames with the pointer resting there, long enough for what came up under it to take clicks.
+    void settle(float x, float y) {
+        for (int i = 0; i < 24; ++i) {
+            hudFrame(x, y, false);
+        }
+    }
     void clickAt(float x, float y) {
         hudFrame(x, y, false);
         hudFrame(x, y, true);
@@ -105,6 +111,7 @@ TEST_F(HudRendererTest, aButtonClicksWhenPressedAndReleasedOnItUnlessSomethingTa
         SCOPED_TRACE(c.what);
         addScene("Menu", c.scene);
         loadNow("Menu");
+        settle(640, 324);
         clickAt(640, 324);
         EXPECT_EQ(engine.find("Clicked") != nullptr, c.clicked);
         EXPECT_TRUE(errors().empty());
@@ -125,8 +132,67 @@ TEST_F(HudRendererTest, panelsKeptThroughSceneLoadsLieOverTheLoadedScene) {
     ASSERT_FALSE(hud.lastItems().empty());
     EXPECT_EQ(hud.lastItems().back().element, object("Services/Offline").getComponent<Image>());
     object("Services/Offline").setActive(false);
+    settle(640, 324);
     clickAt(640, 324);
     EXPECT_NE(engine.find("Clicked"), nullptr);
+}
+
+// "Get in" gives way to "Get out" in its place; "OK" closes the panel that lay over a key of the pad. The second
+// click of a double click lands on what came up under the pointer: it is taken only once that has stood a moment.
+TEST_F(HudRendererTest, aControlThatComesUpUnderAStillPointerWaitsBeforeItTakesAClick) {
+    const std::string replacing = R"({"name": "Car", "objects": [
+        {"name": "In", "active": false}, {"name": "Out", "active": false},
+        {"name": "Canvas", "children": [
+            {"name": "Get in", "components": [{"type": "Button", "label": "Get in", "rect": [0.4, 0.4, 0.2, 0.1],
+                "onClick": [{"target": "In", "op": "SetActive", "arg": true},
+                            {"target": "Canvas/Get in", "op": "SetActive", "arg": false},
+                            {"target": "Canvas/Get out", "op": "SetActive", "arg": true}]}]},
+            {"name": "Get out", "active": false, "components": [{"type": "Button", "label": "Get out",
+                "rect": [0.4, 0.4, 0.2, 0.1], "onClick": [{"target": "Out", "op": "SetActive", "arg": true}]}]}]}]})";
+    const std::string uncovering = R"({"name": "Car", "objects": [
+        {"name": "In", "active": false}, {"name": "Out", "active": false},
+        {"name": "Canvas", "children": [
+            {"name": "Five", "components": [{"type": "Button", "label": "5", "rect": [0.45, 0.38, 0.1, 0.1],
+                "onClick": [{"target": "Out", "op": "SetActive", "arg": true}]}]},
+            {"name": "Wrong", "components": [{"type": "Image", "color": [0.5, 0.1, 0.1, 1], "rect": [0.3, 0.3, 0.4, 0.3]}],
+             "children": [{"name": "OK", "components": [{"type": "Button", "label": "OK", "rect": [0.4, 0.4, 0.2, 0.1],
+                "onClick": [{"target": "In", "op": "SetActive", "arg": true},
+                            {"target": "Canvas/Wrong", "op": "SetActive", "arg": false}]}]}]}]}]})";
+    struct Case {
+        const char* what;
+        const std::string& scene;
+        int framesBetween; // from the first click's release to the second's press, at 60 a second
+        bool secondTaken;
+    };
+    const Case cases[] = {
+        {"a replacing button, double-clicked", replacing, 6, false},
+        {"a replacing button, clicked again at 0.25 s", replacing, 15, false},
+        {"a replacing button, clicked again at 0.35 s", replacing, 21, true},
+        {"a key under a closing panel, double-clicked", uncovering, 6, false},
+        {"a key under a closing panel, clicked again at 0.35 s", uncovering, 21, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        addScene("Car", c.scene);
+        loadNow("Car");
+        settle(640, 324);
+        clickAt(640, 324);
+        ASSERT_NE(engine.find("In"), nullptr) << "the first click is taken";
+        for (int i = 0; i < c.framesBetween; ++i) {
+            hudFrame(640, 324, false);
+        }
+        hudFrame(640, 324, true);
+        hudFrame(640, 324, false);
+        EXPECT_EQ(engine.find("Out") != nullptr, c.secondTaken);
+    }
+    // A pointer moved onto a control that came up a moment ago clicks it at once: only a still one waits.
+    addScene("Car", replacing);
+    loadNow("Car");
+    settle(640, 324);
+    clickAt(640, 324);
+    hudFrame(100, 100, false);
+    clickAt(640, 324);
+    EXPECT_NE(engine.find("Out"), nullptr);
 }
 
 TEST_F(HudRendererTest, aPressThatLeavesTheButtonBeforeReleaseIsNoClick) {

@@ -494,6 +494,43 @@ void checkNavigation(const SceneObject& o, const std::vector<SceneObject*>& root
     }
 }
 
+// A see-through flat disc on the floor reads as a ring to go to (a rug does not): a step shows one, its marker's, so
+// no other ring may lie near a marker's (an older marker left beside it points players a few metres off, or outside
+// the trigger).
+bool looksLikeRing(const SceneObject& o) {
+    const MeshRenderer* r = o.getComponent<MeshRenderer>();
+    if (!r || r->shape != MeshShape::Cylinder || r->color.a > 0.95f) {
+        return false;
+    }
+    const Vec3 s = o.lossyScale();
+    return std::abs(s.y) <= 0.06f && std::min(std::abs(s.x), std::abs(s.z)) >= 0.8f;
+}
+
+void checkRings(const std::vector<std::unique_ptr<SceneObject>>& objects, const Faults& fault) {
+    constexpr float kNear = 8; // metres, on the ground
+    std::vector<const SceneObject*> markerRings;
+    std::vector<const SceneObject*> others;
+    for (const auto& owned : objects) {
+        const SceneObject& o = *owned;
+        if (!looksLikeRing(o)) {
+            continue;
+        }
+        const SceneObject* parent = o.parent();
+        const bool ofAMarker = parent && parent->getComponent<StepMarker>();
+        (ofAMarker ? markerRings : others).push_back(&o);
+    }
+    for (const SceneObject* ring : others) {
+        for (const SceneObject* mine : markerRings) {
+            const Vec3 d = ring->position() - mine->position();
+            if (std::hypot(d.x, d.z) < kNear && std::abs(d.y) < 2) {
+                fault(*ring, "a second ring " + metres(std::hypot(d.x, d.z)) + " m from the marker \"" +
+                                 mine->parent()->path() + "\": a step shows one ring, its marker's");
+                break;
+            }
+        }
+    }
+}
+
 void checkActivities(const SceneObject& o, const Survey& survey, const Faults& fault) {
     if (auto* levels = o.getComponent<LevelSelection>();
         levels && levels->levelarray.size() != static_cast<std::size_t>(GameManager::kActivityCount)) {
@@ -614,6 +651,7 @@ void SceneCheck::lookOver(const std::string& scene, const StagedScene& staged,
         checkActivities(o, survey, fault);
         checkNavigation(o, staged.roots, fault);
     }
+    checkRings(staged.objects, fault);
 }
 
 void SceneCheck::checkErrandFiles(const std::string& scene, const SceneCatalog::Source& source,

@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 
@@ -85,7 +86,8 @@ std::vector<WallBox> Navigation::wallsOf(const std::vector<SceneObject*>& object
     std::vector<WallBox> walls;
     for (SceneObject* root : objects) {
         forEachUnder(*root, includeInactive, [&](SceneObject& o) {
-            if (o.getComponent<RigidBody>()) {
+            // What moves (a body, a walker) is no wall: a walker never stands in its own way.
+            if (o.getComponent<RigidBody>() || o.getComponent<CharacterController>()) {
                 return;
             }
             for (const Collider* c : o.getComponents<Collider>()) {

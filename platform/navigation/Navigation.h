@@ -19,7 +19,7 @@ class TypeRegistry;
 // them, each entry a chain of child names walked in either direction (["Kitchen", "Hall", "Front Door"] joins
 // Kitchen to Hall and Hall to Front Door). Walkers ask `path` for the way from where they are to where they go.
 //
-// Walls are the solid colliders that move with nothing (no RigidBody on their object): boxes as they are,
+// Walls are the solid colliders that move with nothing (no RigidBody or CharacterController on their object): boxes as they are,
 // spheres and capsules by their bounding boxes.
 class Navigation : public Component {
 public:

@@ -68,24 +68,36 @@ void FollowCamera::place(float blend, float dt) {
         return;
     }
     const Vec3 lookAt = t->position() + Vec3{0, lookHeight, 0};
-    const Quat turn = Quat::angleAxis(yaw_, Vec3::up());
-    const Vec3 goal = t->position() + turn * offset;
-    const float reach = Vec3::distance(goal, lookAt);
-    if (clearance > 0 && reach > 1e-3f) {
-        gatherDrawn(*t, lookAt, reach);
-        const Vec3 out = (goal - lookAt) / reach;
-        // The lines out rise from the offset's toward straight up, on the offset's side of her and in the
-        // camera's yaw, so what the screen calls forward never changes while the camera rises.
-        Vec3 back{out.x, 0, out.z};
-        back = back.length() > 1e-4f ? back.normalized() : turn * Vec3{0, 0, -1};
-        const float base = std::atan2(out.y, std::hypot(out.x, out.z)) * kRadToDeg;
-        const float top = std::max(base, std::min<float>(maxElevation, 90));
-        object().setPosition(placeClear({t, lookAt, back, base, reach, reach * out.y, minDistance, top}, blend, dt));
+    if (clearance > 0 && offset.length() > 1e-3f) {
+        gatherDrawn(*t, lookAt, Vec3::distance(t->position() + offset, lookAt));
+        Sweep sweep = sweepAt(*t, lookAt, yaw_);
+        float most = 0;
+        if (dt > 0 && swingRate > 0 && (wantedElevation(sweep, most), most < minDistance)) {
+            // Hemmed in on every line of its yaw (under a shelter's roof with its back wall behind her), it swings
+            // round her toward the side with room rather than stand in her.
+            float bestYaw = yaw_;
+            float bestRoom = most;
+            for (const float turn : {90.0f, -90.0f, 180.0f, 45.0f, -45.0f, 135.0f, -135.0f}) {
+                float room = 0;
+                wantedElevation(sweepAt(*t, lookAt, yaw_ + turn), room);
+                if (room > bestRoom + 0.05f) {
+                    bestRoom = room;
+                    bestYaw = yaw_ + turn;
+                }
+            }
+            const float step = static_cast<float>(swingRate) * dt;
+            yaw_ = wrap180(yaw_ + std::clamp(wrap180(bestYaw - yaw_), -step, step));
+            sweep = sweepAt(*t, lookAt, yaw_);
+        }
+        object().setPosition(placeClear(sweep, blend, dt));
         // Risen, it looks a little ahead of her, so the way on shows above her on the screen.
-        const float risen = top > base + 1e-3f ? std::clamp((elevation_ - base) / (top - base), 0.0f, 1.0f) : 0;
-        faceToward(lookAt - back * (lookAhead * risen), turn);
+        const float span = sweep.top - sweep.base;
+        const float risen = span > 1e-3f ? std::clamp((elevation_ - sweep.base) / span, 0.0f, 1.0f) : 0;
+        faceToward(lookAt - sweep.back * (lookAhead * risen), Quat::angleAxis(yaw_, Vec3::up()));
         return;
     }
+    const Quat turn = Quat::angleAxis(yaw_, Vec3::up());
+    const Vec3 goal = t->position() + turn * offset;
     Vec3 at = goal;
     if (const Vec3 out = goal - lookAt; out.length() > 1e-3f) {
         at = lookAt + out.normalized() * withinBounds(lookAt, out.normalized(), out.length());
@@ -93,6 +105,20 @@ void FollowCamera::place(float blend, float dt) {
     const Vec3 from = object().position();
     object().setPosition(from + (at - from) * blend);
     faceToward(lookAt, turn);
+}
+
+FollowCamera::Sweep FollowCamera::sweepAt(const SceneObject& t, Vec3 lookAt, float yaw) const {
+    const Quat turn = Quat::angleAxis(yaw, Vec3::up());
+    const Vec3 goal = t.position() + turn * offset;
+    const float reach = std::max(Vec3::distance(goal, lookAt), 1e-3f);
+    const Vec3 out = (goal - lookAt) / reach;
+    // The lines out rise from the offset's toward straight up, on the offset's side of her and in the
+    // camera's yaw, so what the screen calls forward never changes while the camera rises.
+    Vec3 back{out.x, 0, out.z};
+    back = back.length() > 1e-4f ? back.normalized() : turn * Vec3{0, 0, -1};
+    const float base = std::atan2(out.y, std::hypot(out.x, out.z)) * kRadToDeg;
+    const float top = std::max(base, std::min<float>(maxElevation, 90));
+    return {&t, lookAt, back, base, reach, reach * out.y, minDistance, top};
 }
 
 Vec3 FollowCamera::Sweep::line(float elevation) const {
@@ -299,6 +325,7 @@ void FollowCamera::describe(TypeBuilder<FollowCamera>& t) {
         .field("seeThrough", &FollowCamera::seeThrough)
         .field("maxElevation", &FollowCamera::maxElevation)
         .field("riseRate", &FollowCamera::riseRate)
+        .field("swingRate", &FollowCamera::swingRate)
         .field("lookAhead", &FollowCamera::lookAhead)
         .field("boundsMin", &FollowCamera::boundsMin)
         .field("boundsMax", &FollowCamera::boundsMax)

@@ -52,6 +52,9 @@ public:
     // Degrees per second it rises by (it comes down at its own ease): a wall behind her lifts it gradually, never
     // in one cut, unless staying on its line would bring it nearer her than minDistance.
     NonNegative riseRate = 120;
+    // Degrees per second it swings round her when no line of its yaw leaves minDistance (a shelter's roof above
+    // her, its back wall behind): it turns toward the side with room. 0: never.
+    NonNegative swingRate = 180;
     // How far ahead of her (the way the screen calls forward) it looks once risen to maxElevation, in proportion
     // below: looking down, what is ahead stays in view.
     NonNegative lookAhead = 0;
@@ -103,6 +106,8 @@ private:
     };
 
     void place(float blend, float dt);
+    // The lines out for the camera turned to `yaw`.
+    Sweep sweepAt(const SceneObject& target, Vec3 lookAt, float yaw) const;
     // Keeps walls and drawn shapes out of the view: the camera stands on the lowest clear line out.
     Vec3 placeClear(const Sweep& sweep, float blend, float dt);
     // How far out along the unit direction from `from` the camera may go and stay over its bounds.

@@ -2,6 +2,7 @@
 #include "support/EngineFixture.h"
 
 #include "activities/Dialogue.h"
+#include "activities/GuideArrow.h"
 #include "activities/PetrolPampCarTriger.h"
 #include "activities/TimelineController.h"
 #include "activities/TriggerEvent.h"
@@ -17,6 +18,7 @@
 #include "platform/graphics/Camera.h"
 #include "platform/input/Input.h"
 #include "platform/model/ModelRenderer.h"
+#include "platform/navigation/Navigation.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/VehicleInput.h"
@@ -307,6 +309,92 @@ TEST_F(GamePlaySceneTest, theAtmTakesKeyboardDigitsBackspaceAndEnter) {
     type(">");
     EXPECT_FALSE(shown(atm + "/Transaction Complete"));
     EXPECT_TRUE(errors().empty()) << errors().front();
+}
+
+// Wherever she stands (against a wall, in a doorway, under the ATM's roof, beside a tree, at the fence with the
+// view turned), the walking camera stands in no wall, not in her, and inside the town.
+TEST_F(GamePlaySceneTest, theWalkingCameraStandsInNoWallNorInHerAndStaysInsideTheTown) {
+    startPlaying(5);
+    const std::vector<WallBox> walls = Navigation::wallsOf(engine.roots(), false);
+    ASSERT_GT(walls.size(), 20u);
+    struct Spot {
+        const char* what;
+        Vec3 at;
+        float turn; // the view-turning axis held throughout
+    };
+    const Spot spots[] = {
+        {"against the hall's front wall", {4, 0, -7.3f}, 0},
+        {"in the front doorway", {0, 0, -8}, 0},
+        {"in the dress shop's doorway", {-90, 0, -8}, 0},
+        {"in the cinema's doorway", {-90, 0, -32}, 0},
+        {"under the ATM's roof, its machine behind her", {135, 0, -31.3f}, 0},
+        {"north of a park tree", {-22, 0, -61}, 0},
+        {"at the south fence, the view turning", {0, 0, -198}, 1},
+        {"in the north-east corner, the view turning back", {198, 0, 198}, -1},
+    };
+    Input& input = engine.ensureSystem<Input>();
+    SceneObject& her = object("Mother");
+    for (const Spot& spot : spots) {
+        SCOPED_TRACE(spot.what);
+        her.setPosition(spot.at);
+        input.setAxis("CameraTurn", spot.turn);
+        for (int frame = 0; frame < 150; ++frame) {
+            frames(1);
+            const Camera* camera = Camera::main(engine);
+            ASSERT_NE(camera, nullptr);
+            const Vec3 cam = camera->object().position();
+            const Vec3 feet = her.position();
+            ASSERT_FALSE(std::abs(cam.x - feet.x) < 0.4f && std::abs(cam.z - feet.z) < 0.4f && cam.y > feet.y - 0.1f &&
+                         cam.y < feet.y + 1.9f)
+                << "in her on frame " << frame;
+            ASSERT_TRUE(std::abs(cam.x) < 199 && std::abs(cam.z) < 199) << "past the fence on frame " << frame;
+            for (const WallBox& wall : walls) {
+                const Vec3 local = wall.rotation.inverse() * (cam - wall.centre);
+                ASSERT_FALSE(std::abs(local.x) < wall.halfExtents.x && std::abs(local.y) < wall.halfExtents.y &&
+                             std::abs(local.z) < wall.halfExtents.z)
+                    << "in \"" << wall.name << "\" on frame " << frame << ": camera " << cam.x << " " << cam.y << " "
+                    << cam.z;
+            }
+        }
+    }
+    input.setAxis("CameraTurn", 0);
+}
+
+// On foot the guide arrow points along the walking ways, at a point she can walk to in a straight line, not through
+// the walls between her and the step's marker.
+TEST_F(GamePlaySceneTest, theGuideArrowPointsAlongAWayHerFeetCanGo) {
+    struct Spot {
+        const char* what;
+        int activity;
+        Vec3 at;
+    };
+    const Spot spots[] = {
+        {"breakfast, from the children's room", 0, {8, 0, 3}},
+        {"breakfast, from the hall's east end", 0, {8, 0, -5.5f}},
+        {"the ball, from the pavement across the road", 5, {120, 0, -12.5f}},
+        {"the dress, from the pavement across the road", 6, {-70, 0, -27.5f}},
+    };
+    for (const Spot& spot : spots) {
+        SCOPED_TRACE(spot.what);
+        startPlaying(spot.activity);
+        object("Mother").setPosition(spot.at);
+        frames(30);
+        const auto& guide = component<GuideArrow>("Guide Arrow");
+        const SceneObject* target = guide.currentTarget();
+        ASSERT_NE(target, nullptr);
+        const Navigation* nav = Navigation::of(engine);
+        ASSERT_NE(nav, nullptr);
+        const Vec3 her = object("Mother").position();
+        std::string through;
+        for (const WallBox& w : Navigation::wallsOf(engine.roots(), false)) {
+            if (WaypointGraph::crosses(her, guide.aim(), w, nav->body())) {
+                through += " \"" + w.name + "\"";
+            }
+        }
+        EXPECT_TRUE(nav->clear(her, guide.aim()))
+            << "it points through" << through << " at " << guide.aim().x << " " << guide.aim().z << " from " << her.x
+            << " " << her.z << ", the marker " << target->path();
+    }
 }
 
 // In the real shop Buy waits for a ball: pressed first, it types the step's line again and asks nothing.

@@ -187,6 +187,51 @@ TEST_F(SceneCheckTest, builtInShapesAreCountedByGroupAndTheGuidesKeptApart) {
     EXPECT_EQ(count(wrong, R"(Checked: Checked.json: object "Bush": component "MeshRenderer": )"), 1u) << joined(wrong);
 }
 
+// A step shows one ring: its marker's. An older disc left a few metres off reads as a second place to go.
+TEST_F(SceneCheckTest, aStepShowsOneRingItsMarkers) {
+    auto scene = [](const std::string& extra) {
+        return R"({"objects": [{"name": "Table", "position": [10, 0.5, 0], "components": [{"type": "MeshRenderer"}]},
+            {"name": "Zone", "position": [10, 1, 0], "components": [{"type": "BoxCollider", "isTrigger": true,
+                "size": [4, 2, 4]}, {"type": "TriggerEvent"}],
+             "children": [{"name": "Marker", "position": [0, -1, 0], "components": [{"type": "StepMarker", "about": "Table"}],
+                "children": [{"name": "Ring", "position": [0, 0.03, 0], "scale": [2, 0.03, 2],
+                    "components": [{"type": "MeshRenderer", "shape": "cylinder", "color": [1, 0.8, 0.1, 0.55]}]}]}]})" +
+               extra + "]}";
+    };
+    auto disc = [](const char* name, float x, float scaleXZ, const char* shape, float alpha = 0.6f) {
+        return std::string(R"(, {"name": ")") + name + R"(", "position": [)" + std::to_string(x) +
+               R"(, 0.03, 0], "scale": [)" + std::to_string(scaleXZ) + ", 0.04, " + std::to_string(scaleXZ) +
+               R"(], "components": [{"type": "MeshRenderer", "shape": ")" + shape + R"(", "color": [1, 0.8, 0.2, )" +
+               std::to_string(alpha) + "]}]}";
+    };
+    struct Case {
+        const char* what;
+        std::string scene;
+        std::string expected; // "" for a clean scene
+    };
+    const std::vector<Case> cases = {
+        {"the marker's own ring alone", scene(""), ""},
+        {"an old disc 3 m off", scene(disc("Old Marker", 13, 1.4f, "cylinder")),
+         R"(Checked: object "Old Marker": a second ring 3.00 m from the marker "Zone/Marker": a step shows one ring, its marker's)"},
+        {"a disc across the street", scene(disc("Manhole", 30, 1.4f, "cylinder")), ""},
+        {"a flat box beside it (a bay's paint)", scene(disc("Bay", 13, 1.4f, "box")), ""},
+        {"a small round lid beside it", scene(disc("Lid", 12, 0.4f, "cylinder")), ""},
+        {"a round rug beside it", scene(disc("Rug", 13, 3, "cylinder", 1)), ""},
+        {"an old disc right under the ring", scene(disc("Disc", 10, 1.4f, "cylinder")),
+         R"(Checked: object "Disc": a second ring 0.00 m from the marker "Zone/Marker": a step shows one ring, its marker's)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto problems = check(c.scene);
+        if (c.expected.empty()) {
+            EXPECT_TRUE(problems.empty()) << joined(problems);
+        } else {
+            EXPECT_EQ(count(problems, c.expected), 1u) << joined(problems);
+            EXPECT_EQ(problems.size(), 1u) << joined(problems);
+        }
+    }
+}
+
 TEST_F(SceneCheckTest, everyActivityNeedsAWayToCompleteAndTheContainerTenActivities) {
     // The gameplay fixture's activities only switch a child on: none of them can end.
     auto problems = SceneCheck(engine).check("Game Play");

@@ -74,6 +74,7 @@ def build_car(paint_colour):
     c.bake_ao(parts, samples=12, distance=0.3)
     car = c.join(parts, "Car")
     c.drop_uvs([car])
+    c.lods(car)
     return car
 
 

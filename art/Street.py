@@ -1,7 +1,8 @@
 """The street's flat pieces, each laid many times along the main road (x runs along the road):
-town/Ground.glb    the grass, 400 m square in 16 m cells, its texture repeating every 4 m
+town/Ground.glb    the grass, 400 m square in 16 m cells, its shade varied at the vertices
 town/Road.glb      20 m of road, 12 m wide: asphalt, the dashed centre line and the solid edge lines
 town/Pavement.glb  20 m of pavement, 3 m wide: paving slabs and the kerb on its road side (+y, the back)
+All in flat colours: no texture, which the software renderer pays for on every pixel of the street.
 town/Crossing.glb  a zebra crossing over the road, six stripes across it, 3 m wide
 town/ParkingBays.glb  three bays painted along a kerb (+y) for parking in line, each 6 x 2.4 m
 The paint sits a few millimetres above what it is painted on, so it never flickers through it."""
@@ -24,52 +25,48 @@ def plane(name, size, location, mat):
     return o
 
 
-def paving():
-    """Square slabs, two to the metre, with darker joints."""
-    size = 64
-    base = np.array(c.linear(c.PALETTE["white"])) * 0.82
-    joint = np.array(c.linear(c.PALETTE["steel"])) * 0.8
-    img = np.ones((size, size, 4))
-    rng = np.random.default_rng(3)
-    img[..., :3] = base * (1 + 0.04 * rng.normal(0, 1, (size, size, 1)))
-    img[::32, :, :3] = joint
-    img[:, ::32, :3] = joint
-    return c.texture("Paving", np.clip(img, 0, 1))
-
-
 def ground():
-    grass = c.material("Grass", "white", texture=c.noise_texture("Grass", 64, "green", 0.22, seed=7, speckle=0.05))
+    """Grass in flat colour, its vertices a little lighter or darker each: a texture over most of the screen costs
+    the software renderer more than everything standing on it."""
+    grass = c.material("Grass", "white")
     # A grid, not one quad: the engine's haze is worked out at the vertices, so they must not all be far away.
     bpy.ops.mesh.primitive_grid_add(x_subdivisions=25, y_subdivisions=25, size=400, location=(0, 0, 0))
     o = bpy.context.active_object
     o.name = "Ground"
     o.data.materials.append(grass)
-    c.uv_world(o, 4.0)
+    rng = np.random.default_rng(7)
+    base = np.array(c.linear(c.PALETTE["green"]))
+    shade = o.data.color_attributes.new("Shade", "BYTE_COLOR", "POINT")
+    for d in shade.data:
+        d.color = (*np.clip(base * (1 + 0.12 * rng.normal()) + (0, 0.015 * rng.normal(), 0), 0, 1), 1.0)
+    c.drop_uvs([o])
     c.export("town/Ground.glb", compact=True)
 
 
 def road():
-    asphalt = c.material("Asphalt", "white",
-                         texture=c.noise_texture("Asphalt", 64, (0.3, 0.3, 0.32), 0.15, seed=5, speckle=0.08))
+    asphalt = c.material("Asphalt", (0.36, 0.36, 0.38))
     paint = c.material("RoadPaint", "white")
     top = plane("Road", (20, 12), (0, 0, 0), asphalt)
-    c.uv_world(top, 2.0)
     lines = [plane("EdgeLine", (20, 0.15), (0, side * 5.6, 0.004), paint) for side in (-1, 1)]
     lines += [plane("Dash", (2.5, 0.15), (-8.75 + 5 * k, 0, 0.004), paint) for k in range(4)]
-    c.drop_uvs([c.join(lines, "Lines")])
-    c.join([top, lines[0]], "Road")
-    c.export("town/Road.glb", compact=True)
+    road = c.join([top] + lines, "Road")
+    c.drop_uvs([road])
+    c.export("town/Road.glb", compact=True, plain=True)
 
 
 def pavement():
-    slabs = c.material("Paving", "white", texture=paving())
+    """Slabs of 1 m with their joints as thin painted strips, the kerb on the road side."""
+    slabs = c.material("Paving", np.array(c.PALETTE["white"]) * 0.85)
+    joint = c.material("Joint", "steel")
     kerb = c.material("Kerb", "steel")
     walk = c.box("Pavement", (20, 2.8, 0.05), (0, -0.1, 0.025), slabs)
-    c.uv_world(walk, 1.0)
+    joints = [plane("Joint", (0.04, 2.8), (-9.5 + k, -0.1, 0.051), joint) for k in range(20)]
+    joints += [plane("Joint", (20, 0.04), (0, -0.1 + y, 0.051), joint) for y in (-0.7, 0.3)]
     edge = c.box("Kerb", (20, 0.2, 0.1), (0, 1.4, 0.05), kerb, bevel=0.02, segments=1)
     c.apply_modifiers([edge])
-    c.join([walk, edge], "Pavement")
-    c.export("town/Pavement.glb", compact=True)
+    pave = c.join([walk, edge] + joints, "Pavement")
+    c.drop_uvs([pave])
+    c.export("town/Pavement.glb", compact=True, plain=True)
 
 
 def crossing():

@@ -24,7 +24,9 @@ def build():
         c.cylinder("Cap", 0.06, 0.08, (0, 0, 4.04), metal, vertices=8),
     ]
     c.bake_ao(parts, distance=0.3)
-    c.drop_uvs([c.join(parts, "StreetLamp")])
+    model = c.join(parts, "StreetLamp")
+    c.drop_uvs([model])
+    c.lods(model)
     c.export("town/StreetLamp.glb", compact=True)
 
 

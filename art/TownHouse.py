@@ -67,7 +67,9 @@ def build():
         for yy, z in ((-1.5, 1.5), (1.5, 4.2)):
             window(x, yy, z, frame, glass, frame, facing=facing, parts=parts)
     c.bake_ao(parts, samples=12, distance=0.6)
-    c.drop_uvs([c.join(parts, "TownHouse")])
+    model = c.join(parts, "TownHouse")
+    c.drop_uvs([model])
+    c.lods(model)
     c.export("buildings/TownHouse.glb", compact=True)
 
 

@@ -38,7 +38,9 @@ def build():
         clump("CrownTop", 0.95, (-0.3, -0.2, 4.4), leaves),
     ]
     c.bake_ao(parts, distance=0.8)
-    c.drop_uvs([c.join(parts, "Tree")])
+    model = c.join(parts, "Tree")
+    c.drop_uvs([model])
+    c.lods(model)
     c.export("town/Tree.glb", compact=True)
 
 

@@ -666,20 +666,3 @@ def bevelled(o, width, segments=1):
     mod.limit_method = "ANGLE"
     return o
 
-
-def noise_texture(name, size, base, spread, seed=1, speckle=None):
-    """A small tiling texture of one palette colour (or sRGB triple) varied by soft noise: grass, asphalt, paving.
-    `speckle` adds single lighter/darker pixels (gravel in asphalt)."""
-    rng = np.random.default_rng(seed)
-    rgb = np.array(linear(PALETTE[base] if isinstance(base, str) else base))
-    n = rng.normal(0, 1, (size, size))
-    # Soften by averaging with shifted copies; np.roll keeps it tiling.
-    soft = sum(np.roll(np.roll(n, dy, 0), dx, 1) for dy in (-1, 0, 1) for dx in (-1, 0, 1)) / 9
-    soft = soft / (np.abs(soft).max() + 1e-6)
-    img = np.ones((size, size, 4))
-    img[..., :3] = np.clip(rgb * (1 + spread * soft[..., None]), 0, 1)
-    if speckle is not None:
-        dots = rng.random((size, size)) < speckle
-        img[dots, :3] = np.clip(img[dots, :3] * 1.35, 0, 1)
-    return texture(name, img)
-

@@ -6,7 +6,7 @@
 // (errands-autoplay.js, which the page loads for them) --autoplay, --autoplay-skip K, --autoplay-fail K and
 // --autoplay-last K. Each frame the page can read what the game shows through Module.errandsStatus, a JSON text
 // the browser tests use: the scene, the frame count, game time and rate, the walking axes, the HUD's buttons in
-// canvas pixels, the player's position and the autoplay's lines.
+// canvas pixels, its labels' texts, the player's position and the autoplay's lines.
 #include "app/Autoplay.h"
 #include "app/CommandLine.h"
 #include "app/WindowedRun.h"
@@ -18,6 +18,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/HudRenderer.h"
 #include "platform/render/Window.h"
+#include "platform/ui/UiElements.h"
 
 #include <emscripten/emscripten.h>
 #include <nlohmann/json.hpp>
@@ -118,6 +119,7 @@ struct Game {
         status["fps"] = fps;
         status["saves"] = {{"written", savesWritten()}, {"synced", savesSynced()}};
         nlohmann::json buttons = nlohmann::json::array();
+        nlohmann::json labels = nlohmann::json::object();
         for (const auto& item : window.hud().lastItems()) {
             if (item.kind == HudRenderer::ItemKind::Button && item.element) {
                 buttons.push_back({{"path", item.element->object().path()},
@@ -126,11 +128,16 @@ struct Game {
                                    {"width", item.width},
                                    {"height", item.height},
                                    {"interactable", item.interactable}});
+            } else if (item.kind == HudRenderer::ItemKind::Label && item.element) {
+                if (const auto* label = dynamic_cast<const TextLabel*>(item.element)) {
+                    labels[item.element->object().path()] = label->text;
+                }
             } else if (item.kind == HudRenderer::ItemKind::Joystick) {
                 status["joystick"] = {{"x", item.x}, {"y", item.y}, {"width", item.width}, {"height", item.height}};
             }
         }
         status["buttons"] = std::move(buttons);
+        status["labels"] = std::move(labels);
         if (const SceneObject* mother = engine.find("Mother"); mother && mother->activeInHierarchy()) {
             const Vec3 p = mother->position();
             status["player"] = {p.x, p.y, p.z};

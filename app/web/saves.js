@@ -1,41 +1,50 @@
-// The page's saves: the preference store's folder (/saves) lives in IndexedDB. Before the game starts, what was
-// kept is copied in (the game waits for it); after each write the game asks for a copy out, and a write is saved
-// once that copy has called back. A copy asked for while one runs is made right after it, so none is lost.
+// The page's saves. Each key the game writes is kept in IndexedDB on its own ("errands-saves", store "keys"), and
+// all of them are read back before the game starts: two tabs of one profile then merge their saves key by key,
+// and a tab that was opened earlier never puts back what another saved since. A write is saved once its
+// transaction has completed. The store's own file (/saves, IndexedDB behind emscripten's file system, as earlier
+// versions of the page kept it whole) is still read at start, under the kept keys, and never copied out again.
 Module.errandsSaves = {
     written: 0,    // writes the game has asked to keep
-    synced: 0,     // of those, the ones whose copy has called back (saved)
+    synced: 0,     // of those, the ones whose transaction has completed (saved)
     failures: 0,
     loadError: null,
-    running: false,
-    again: false,
-    request: function() {
-        this.written++;
-        if (this.running) {
-            this.again = true;
+    kept: [],      // [key, value] pairs read back at start, taken by the game when it opens its store
+    db: null,
+    keep: function(key, value, raise) {
+        var saves = this;
+        var upTo = ++saves.written;
+        var failed = function(error) {
+            // One line per run of failures; the next write tries again.
+            if (saves.failures++ === 0) {
+                err("PrefsStore: the browser did not keep the saves (" + error + "); the next save tries again");
+            }
+        };
+        if (!saves.db) {
+            failed("no IndexedDB");
             return;
         }
-        this.copyOut();
-    },
-    copyOut: function() {
-        var saves = this;
-        var upTo = saves.written;
-        saves.running = true;
-        FS.syncfs(false, function(error) {
-            saves.running = false;
-            if (error) {
-                // One line per run of failures; the next write tries again.
-                if (saves.failures++ === 0) {
-                    err("PrefsStore: the browser did not keep the saves (" + error + "); the next save tries again");
-                }
+        try {
+            var tx = saves.db.transaction(["keys"], "readwrite", { durability: "strict" });
+            var keys = tx.objectStore("keys");
+            if (raise) {
+                // What another tab raised it to meanwhile is read inside the same transaction.
+                var read = keys.get(key);
+                read.onsuccess = function() {
+                    var old = read.result;
+                    keys.put(typeof old === "number" && old > value ? old : value, key);
+                };
             } else {
+                keys.put(value, key);
+            }
+            tx.oncomplete = function() {
                 saves.failures = 0;
-                saves.synced = upTo;
-            }
-            if (saves.again) {
-                saves.again = false;
-                saves.copyOut();
-            }
-        });
+                saves.synced = Math.max(saves.synced, upTo);
+            };
+            tx.onerror = function() { failed(tx.error); };
+            tx.onabort = function() { failed(tx.error || "aborted"); };
+        } catch (e) {
+            failed(e);
+        }
     },
 };
 
@@ -43,18 +52,55 @@ Module.errandsSaves = {
 // exist while the code is still downloading (IndexedDB is often quicker).
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function() {
+    var saves = Module.errandsSaves;
+    addRunDependency("errands-saves");
+    var waiting = 2;
+    var done = function() {
+        if (--waiting === 0) {
+            removeRunDependency("errands-saves");
+        }
+    };
+    var noted = function(error) {
+        saves.loadError = saves.loadError || String(error);
+        done();
+    };
+
     FS.mkdir("/saves");
     try {
         FS.mount(IDBFS, {}, "/saves");
+        FS.syncfs(true, function(error) {
+            if (error) {
+                saves.loadError = saves.loadError || String(error);
+            }
+            done();
+        });
     } catch (e) {
-        Module.errandsSaves.loadError = "no IndexedDB: " + e;
-        return;
+        noted("no IndexedDB: " + e);
     }
-    addRunDependency("errands-saves");
-    FS.syncfs(true, function(error) {
-        if (error) {
-            Module.errandsSaves.loadError = String(error);
-        }
-        removeRunDependency("errands-saves");
-    });
+
+    try {
+        var open = indexedDB.open("errands-saves", 1);
+        open.onupgradeneeded = function() { open.result.createObjectStore("keys"); };
+        open.onerror = function() { noted(open.error); };
+        open.onblocked = function() { noted("the saves are being upgraded in another tab"); };
+        open.onsuccess = function() {
+            saves.db = open.result;
+            // Another tab's newer page asks for a version this one does not know: let it have the store.
+            saves.db.onversionchange = function() {
+                saves.db.close();
+                saves.db = null;
+            };
+            var tx = saves.db.transaction(["keys"], "readonly");
+            var keys = tx.objectStore("keys");
+            var names = keys.getAllKeys();
+            var values = keys.getAll();
+            tx.oncomplete = function() {
+                saves.kept = names.result.map(function(name, i) { return [name, values.result[i]]; });
+                done();
+            };
+            tx.onerror = function() { noted(tx.error); };
+        };
+    } catch (e) {
+        noted("no IndexedDB: " + e);
+    }
 });

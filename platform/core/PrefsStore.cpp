@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Value = std::variant<std::int32_t, std::string>;
+using Value = StoreValue;
 
 enum class OpenStatus { Ok, Corrupt, Unusable };
 
@@ -288,7 +288,17 @@ struct PrefsStore::Impl {
     OpenOutcome load();
     // Runs `statement` (the upsert or the raise) for key and value; what the store holds afterwards, or nothing
     // when it could not be written.
-    std::optional<Value> write(const fs::path& file, sqlite3_stmt* statement, std::string_view key, const Value& value);
+    // `keep` false: a value the browser already keeps (see takeKept).
+    std::optional<Value> write(const fs::path& file, sqlite3_stmt* statement, std::string_view key, const Value& value,
+                               bool keep = true);
+
+    // What the browser kept key by key (every tab's writes) goes over what the file held.
+    void takeKept(const fs::path& file) {
+        for (auto& [key, value] : takeKeptStoreValues()) {
+            write(file, upsert, key, value, false);
+            remember(key, std::move(value));
+        }
+    }
 
     template <typename T> void remember(std::string_view key, T&& value) {
         if (auto it = cache.find(key); it != cache.end()) {
@@ -441,7 +451,7 @@ OpenOutcome PrefsStore::Impl::load() {
 }
 
 std::optional<Value> PrefsStore::Impl::write(const fs::path& file, sqlite3_stmt* statement, std::string_view key,
-                                             const Value& value) {
+                                             const Value& value, bool keep) {
     if (statement == nullptr) {
         return std::nullopt;
     }
@@ -475,7 +485,9 @@ std::optional<Value> PrefsStore::Impl::write(const fs::path& file, sqlite3_stmt*
     sqlite3_clear_bindings(statement);
 
     if (rc == SQLITE_DONE) {
-        syncStoreFiles();
+        if (keep) {
+            keepStoreValue(key, stored ? *stored : value, statement == raise);
+        }
         if (writesFailing) {
             writesFailing = false;
             Log::info("PrefsStore: saving to " + inQuotes(file.string()) + " works again");
@@ -523,6 +535,7 @@ PrefsStore::PrefsStore(fs::path file) : file_(std::move(file)), impl_(std::make_
             if (const OpenOutcome read = impl_->readOnly(file_); read.status == OpenStatus::Ok) {
                 Log::error("PrefsStore: cannot write \"" + file_.string() + "\" (" + outcome.reason +
                            "); read the saved preferences from it, changes are kept for this run only");
+                impl_->takeKept(file_);
                 return;
             }
         }
@@ -536,6 +549,7 @@ PrefsStore::PrefsStore(fs::path file) : file_(std::move(file)), impl_(std::make_
         Log::error("PrefsStore: cannot use " + inQuotes(file_.string()) + " (" + e.what() +
                    "); preferences will not be saved this run");
     }
+    impl_->takeKept(file_);
 }
 
 PrefsStore PrefsStore::inMemory() {

@@ -196,6 +196,63 @@ test('the autoplay plays errand 0 to its completion panel; after a killed browse
     }
 });
 
+// Clicks the middle of the first button whose path ends with `suffix` and that takes clicks.
+async function clickButton(session, suffix) {
+    const s = await waitFor(session, `a button ${suffix} that takes clicks`, (st) =>
+        st.buttons.some((b) => b.path.endsWith(suffix) && b.interactable), 30);
+    const b = s.buttons.find((x) => x.path.endsWith(suffix) && x.interactable);
+    const p = await onPage(session.page, b.x + b.width / 2, b.y + b.height / 2);
+    await session.page.mouse.click(p.x, p.y);
+}
+
+const musicLabel = (s) => Object.entries(s.labels ?? {}).find(([path]) => path.endsWith('/Music'))?.[1];
+
+test('two tabs of one profile each save, and a reload holds both: the tab opened first never puts back what the other saved', async () => {
+    const own = mkdtempSync(join(tmpdir(), 'errands-tabs-'));
+    const first = await open({ profile: own });
+    try {
+        await first.page.goto(base);
+        await waitFor(first, 'the first tab\'s main menu', (s) => s.scene === 'Main Menu' && button(s, 'Canvas/Play'));
+
+        // A second tab on the same profile plays errand 0, which unlocks errand 1.
+        const second = { page: await first.context.newPage(), log: [] };
+        second.page.on('console', (m) => second.log.push(m.text()));
+        await second.page.bringToFront();
+        await second.page.goto(`${base}?autoplay-last=0`);
+        const done = await waitFor(second, 'the second tab\'s autoplay through errand 0', (s) => s.autoplay.code !== undefined, 240);
+        assert.equal(done.autoplay.code, 0, `the autoplay failed:\n${done.autoplay.lines.join('\n')}`);
+        await waitFor(second, 'the second tab\'s saves kept', (s) => s.saves.written > 0 && s.saves.synced === s.saves.written);
+
+        // Then the first tab, still on what it read at its start, saves too: the music a step down.
+        await first.page.bringToFront();
+        await clickButton(first, 'Open Options');
+        await waitFor(first, 'the options panel', (s) => musicLabel(s) === 'Music volume: 80%');
+        await clickButton(first, '/Music Down');
+        await waitFor(first, 'the first tab\'s save kept', (s) =>
+            musicLabel(s) === 'Music volume: 70%' && s.saves.synced === s.saves.written);
+        await second.page.close();
+
+        // A reload holds both.
+        await first.page.reload();
+        await waitFor(first, 'the main menu after the reload', (s) => s.scene === 'Main Menu' && button(s, 'Canvas/Play'));
+        await clickButton(first, 'Open Options');
+        const options = await waitFor(first, 'the options panel after the reload', (s) => musicLabel(s) !== undefined);
+        assert.equal(musicLabel(options), 'Music volume: 70%', 'the first tab\'s save is lost');
+        await first.page.goto(base);
+        await waitFor(first, 'the main menu', (s) => s.scene === 'Main Menu' && button(s, 'Canvas/Play'));
+        await clickButton(first, 'Canvas/Play');
+        const s = await waitFor(first, 'the level selection, ready for clicks', (st) => st.scene === 'Level Selection' &&
+            st.buttons.some((b) => /Level 2$/.test(b.path)) &&
+            st.buttons.some((b) => /Levels\/Level 1$/.test(b.path) && b.interactable));
+        const level2 = s.buttons.find((b) => /Levels\/Level 2$/.test(b.path));
+        assert.ok(level2?.interactable, `the second tab's errand 1 (Level 2) is locked again: ${JSON.stringify(level2)}`);
+        assert.deepEqual(errorLines(first), []);
+    } finally {
+        await first.context.close();
+        rmSync(own, { recursive: true, force: true });
+    }
+});
+
 test('the page links the game\'s licence and the third-party notices, and serves both', async () => {
     const session = await open();
     try {

@@ -124,6 +124,12 @@ test('the main menu shows Play where its rect says, and Play leads to the level 
     const session = await open();
     try {
         const started = Date.now();
+        // How the page's code and data came: gzipped, and (asked for by their hash) to be kept for good.
+        const answers = {};
+        session.page.on('response', async (r) => {
+            const name = new URL(r.url()).pathname.slice(1) || 'index.html';
+            answers[name] = { query: new URL(r.url()).search, headers: await r.allHeaders() };
+        });
         await session.page.goto(base);
         const menu = await waitFor(session, 'the main menu with its Play button', (s) =>
             s.scene === 'Main Menu' && button(s, 'Canvas/Play'));
@@ -147,6 +153,14 @@ test('the main menu shows Play where its rect says, and Play leads to the level 
         await session.page.mouse.click(centre.x, centre.y);
         await waitFor(session, 'the level selection after clicking Play', (s) => s.scene === 'Level Selection');
         assert.ok(menu.fps >= 0);
+        for (const name of ['errands.wasm', 'errands.data', 'errands.js', 'errands-data.js']) {
+            const answer = answers[name];
+            assert.ok(answer, `the page never asked for ${name}: ${Object.keys(answers)}`);
+            assert.match(answer.query, /^\?v=[0-9a-f]{16}$/, name);
+            assert.equal(answer.headers['content-encoding'], 'gzip', name);
+            assert.equal(answer.headers['cache-control'], 'public, max-age=31536000, immutable', name);
+        }
+        assert.equal(answers['index.html'].headers['cache-control'], 'no-cache');
         assert.deepEqual(errorLines(session), []);
     } finally {
         await session.context.close();
@@ -171,11 +185,22 @@ test('the autoplay plays errand 0 to its completion panel; after a killed browse
     session = await open();
     try {
         // The game's code arrives well after IndexedDB has read the saves: they must still be loaded.
-        await session.page.route('**/errands.wasm', async (route) => {
-            await new Promise((r) => setTimeout(r, 1500));
+        await session.page.route(/\/errands\.wasm(\?|$)/, async (route) => {
+            await new Promise((r) => setTimeout(r, 3000));
             await route.continue();
         });
         await session.page.goto(base);
+        // Meanwhile the page shows how much has come: the data, not the code yet, of both together.
+        const sizes = JSON.parse(readFileSync(join(WEB, 'index.html'), 'utf8').match(/var built = (\{.*\});/)[1]);
+        const total = (sizes['errands.wasm'].size + sizes['errands.data'].size) / 1e6;
+        const waiting = await session.page.waitForFunction((t) => {
+            const m = /^(\d+\.\d) \/ (\d+\.\d) MB$/.exec(document.getElementById('bytes').textContent);
+            return m && Number(m[1]) > 0 && m[2] === t && { bytes: m[0], bar: document.getElementById('bar-fill').style.width };
+        }, total.toFixed(1), { timeout: 20000 });
+        const shown = await waiting.jsonValue();
+        const share = parseFloat(shown.bar);
+        assert.ok(share > 0 && share < 100, `the bar at ${shown.bar} while the code is held back (${shown.bytes})`);
+        assert.ok(await session.page.locator('#bar').isVisible(), 'no progress bar');
         let s = await waitFor(session, 'the main menu', (st) => st.scene === 'Main Menu' && button(st, 'Canvas/Play'));
         const play = button(s, 'Canvas/Play');
         const centre = await onPage(session.page, play.x + play.width / 2, play.y + play.height / 2);

@@ -114,7 +114,7 @@ def build():
     rig = armature()
     obj = body()
     dress(obj)
-    stand_ins = c.lods(obj, (0.3, 0.1))
+    stand_ins = c.lods(obj, (0.3, 0.08))
     for o in stand_ins:
         o.parent = None
     bpy.ops.object.select_all(action="DESELECT")

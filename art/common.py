@@ -380,7 +380,7 @@ def world_to_model(origin, yaw):
     return f
 
 
-def lods(obj, ratios=(0.35, 0.12)):
+def lods(obj, ratios=(0.3, 0.08)):
     """Coarser stand-ins for a finished mesh object, which the engine draws instead of it when it is small on screen:
     copies named "<name>.lod1", "<name>.lod2", ... (one per ratio of the triangles kept, by Blender's Decimate),
     parented to it where they stand, with its materials, vertex colours, UVs and vertex groups. Make them after the

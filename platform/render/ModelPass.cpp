@@ -15,11 +15,12 @@ namespace errands {
 
 namespace {
 
-constexpr int kInstanceFloats = 25; // model matrix, normal matrix
+constexpr int kInstanceFloats = 25;  // model matrix, normal matrix
+constexpr std::size_t kMaxParts = 8; // primitives of one batch (the shader's colour array)
 
 // A node whose bounding sphere spans fewer pixels of the screen than kStandInPixels[k] is drawn by its stand-in
 // k + 1 (its ".lod<k+1>" node), when it has one: a shape that small shows no more of the detail than the copy has.
-constexpr std::array<float, 2> kStandInPixels{100, 30};
+constexpr std::array<float, 2> kStandInPixels{200, 60};
 
 // What a program is made for, one bit each: only what a material uses is worked out for each of its pixels (a
 // texture read or a discard costs llvmpipe dearly, and a shader that may discard loses the early depth test).
@@ -46,13 +47,14 @@ std::string defines(unsigned v) {
 // The light and the haze are worked out per vertex too (models are small next to the haze's reach).
 std::string vertexShader(unsigned v) {
     return Lighting::lightGlsl() + defines(v) + "const int kJoints = " + std::to_string(Model::Limits::jointsPerSkin) +
-           ";\n" + R"(
+           ";\nconst int kParts = " + std::to_string(kMaxParts) + ";\n" + R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
 uniform mat4 uViewProjection;
-uniform vec4 uBaseColor;
+uniform vec4 uPartColors[kParts]; // the base colour of each part of the batch
+layout(location = 13) in float aPart;
 uniform vec2 uFog;
 out vec4 vColor;
 out vec2 vUv;
@@ -80,8 +82,9 @@ void main() {
     vec3 n = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
 #endif
     vec4 world = m * vec4(aPosition, 1.0);
-    vec3 base = pow(max(aColor.rgb * uBaseColor.rgb, vec3(0.0)), vec3(1.0 / 2.2));
-    vColor = vec4(light(n, base, 1.0), aColor.a * uBaseColor.a);
+    vec4 factor = uPartColors[int(aPart + 0.5)];
+    vec3 base = pow(max(aColor.rgb * factor.rgb, vec3(0.0)), vec3(1.0 / 2.2));
+    vColor = vec4(light(n, base, 1.0), aColor.a * factor.a);
     vUv = aUv;
     vHaze = 0.85 * smoothstep(uFog.x, uFog.y, length(world.xyz - uEye));
     gl_Position = uViewProjection * world;
@@ -157,22 +160,27 @@ Vec3 linearToScreen(Vec3 c) {
 
 } // namespace
 
+// A mesh's primitives whose materials differ in their base colours only are drawn as one batch: their vertices in
+// one buffer, each carrying its part's number, and the parts' colours in a uniform array (a person's skin, clothes
+// and hair in one call instead of one each).
+struct ModelPass::Batch {
+    GLuint vbo = 0, partVbo = 0, ebo = 0, instancedVao = 0, plainVao = 0;
+    GLsizei count = 0;
+    std::vector<int> materials; // each part's (-1: plain white); all alike but for their colours
+    bool blend = false;
+};
+
 struct ModelPass::Gpu {
-    struct Primitive {
-        GLuint vbo = 0, ebo = 0, instancedVao = 0, plainVao = 0;
-        GLsizei count = 0;
-        int material = -1;
-        bool blend = false;
-    };
-    std::vector<std::vector<Primitive>> meshes;
+    std::vector<std::vector<Batch>> meshes;
     std::vector<GLuint> textures;
     ~Gpu() {
         for (auto& m : meshes) {
-            for (auto& p : m) {
-                glDeleteVertexArrays(1, &p.instancedVao);
-                glDeleteVertexArrays(1, &p.plainVao);
-                glDeleteBuffers(1, &p.vbo);
-                glDeleteBuffers(1, &p.ebo);
+            for (auto& b : m) {
+                glDeleteVertexArrays(1, &b.instancedVao);
+                glDeleteVertexArrays(1, &b.plainVao);
+                glDeleteBuffers(1, &b.vbo);
+                glDeleteBuffers(1, &b.partVbo);
+                glDeleteBuffers(1, &b.ebo);
             }
         }
         if (!textures.empty()) {
@@ -180,6 +188,38 @@ struct ModelPass::Gpu {
         }
     }
 };
+
+namespace {
+
+const Model::Material& materialOf(const Model& model, int material) {
+    static const Model::Material plain;
+    return material >= 0 ? model.materials[static_cast<std::size_t>(material)] : plain;
+}
+
+// Two materials draw in one batch when only their base colours differ.
+bool batchTogether(const Model::Material& a, const Model::Material& b) {
+    return a.baseTexture == b.baseTexture && a.emissiveTexture == b.emissiveTexture && a.alphaMode == b.alphaMode &&
+           a.alphaCutoff == b.alphaCutoff && a.doubleSided == b.doubleSided && a.emissive.x == b.emissive.x &&
+           a.emissive.y == b.emissive.y && a.emissive.z == b.emissive.z;
+}
+
+// A mesh's primitives into batches: which primitives go in each, in order.
+std::vector<std::vector<std::size_t>> batchesOf(const Model& model, const Model::Mesh& mesh) {
+    std::vector<std::vector<std::size_t>> out;
+    for (std::size_t i = 0; i < mesh.primitives.size(); ++i) {
+        const Model::Primitive& p = mesh.primitives[i];
+        auto fits = [&](const std::vector<std::size_t>& batch) {
+            const Model::Primitive& q = mesh.primitives[batch.front()];
+            return batch.size() < kMaxParts && q.skinned == p.skinned &&
+                   batchTogether(materialOf(model, q.material), materialOf(model, p.material));
+        };
+        auto it = std::find_if(out.begin(), out.end(), fits);
+        (it == out.end() ? out.emplace_back() : *it).push_back(i);
+    }
+    return out;
+}
+
+} // namespace
 
 ModelPass::ModelPass() {
     glGenBuffers(1, &instanceVbo_);
@@ -218,58 +258,75 @@ ModelPass::Gpu& ModelPass::upload(const Model& model) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, glWrap(t.wrapT));
         g.textures.push_back(id);
     }
-    const auto stride = static_cast<GLsizei>(sizeof(Model::Vertex));
-    auto at = [](std::size_t offset) { return reinterpret_cast<const void*>(offset); };
     for (const Model::Mesh& mesh : model.meshes) {
-        auto& prims = g.meshes.emplace_back();
-        for (const Model::Primitive& p : mesh.primitives) {
-            Gpu::Primitive& gp = prims.emplace_back();
-            gp.count = static_cast<GLsizei>(p.indices.size());
-            gp.material = p.material;
-            gp.blend = p.material >= 0 &&
-                       model.materials[static_cast<std::size_t>(p.material)].alphaMode == Model::AlphaMode::Blend;
-            glGenBuffers(1, &gp.vbo);
-            glBindBuffer(GL_ARRAY_BUFFER, gp.vbo);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(p.vertices.size() * sizeof(Model::Vertex)),
-                         p.vertices.data(), GL_STATIC_DRAW);
-            glGenBuffers(1, &gp.ebo);
-            for (GLuint* vao : {&gp.instancedVao, &gp.plainVao}) {
-                glGenVertexArrays(1, vao);
-                glBindVertexArray(*vao);
-                glBindBuffer(GL_ARRAY_BUFFER, gp.vbo);
-                if (vao == &gp.instancedVao) {
-                    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gp.ebo);
-                    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                                 static_cast<GLsizeiptr>(p.indices.size() * sizeof(std::uint32_t)), p.indices.data(),
-                                 GL_STATIC_DRAW);
-                } else {
-                    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gp.ebo);
-                }
-                glEnableVertexAttribArray(0);
-                glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Model::Vertex, position)));
-                glEnableVertexAttribArray(1);
-                glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Model::Vertex, normal)));
-                glEnableVertexAttribArray(2);
-                glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Model::Vertex, uv)));
-                glEnableVertexAttribArray(3);
-                glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Model::Vertex, color)));
-                if (vao == &gp.plainVao) {
-                    glEnableVertexAttribArray(4);
-                    glVertexAttribIPointer(4, 4, GL_UNSIGNED_SHORT, stride, at(offsetof(Model::Vertex, joints)));
-                    glEnableVertexAttribArray(5);
-                    glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Model::Vertex, weights)));
-                } else {
-                    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-                    for (GLuint a = 6; a <= 12; ++a) {
-                        glEnableVertexAttribArray(a);
-                        glVertexAttribDivisor(a, 1);
-                    }
-                }
-            }
+        auto& batches = g.meshes.emplace_back();
+        for (const auto& parts : batchesOf(model, mesh)) {
+            uploadBatch(model, mesh, parts, batches.emplace_back());
         }
     }
     glBindVertexArray(0);
     return g;
+}
+
+void ModelPass::uploadBatch(const Model& model, const Model::Mesh& mesh, const std::vector<std::size_t>& parts,
+                            Batch& batch) {
+    std::vector<Model::Vertex> vertices;
+    std::vector<float> partOf;
+    std::vector<std::uint32_t> indices;
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        const Model::Primitive& p = mesh.primitives[parts[k]];
+        const auto base = static_cast<std::uint32_t>(vertices.size());
+        vertices.insert(vertices.end(), p.vertices.begin(), p.vertices.end());
+        partOf.resize(vertices.size(), static_cast<float>(k));
+        for (std::uint32_t i : p.indices) {
+            indices.push_back(base + i);
+        }
+        batch.materials.push_back(p.material);
+    }
+    batch.count = static_cast<GLsizei>(indices.size());
+    batch.blend = materialOf(model, batch.materials.front()).alphaMode == Model::AlphaMode::Blend;
+    auto fill = [](GLenum target, GLuint& id, const auto& data) {
+        glGenBuffers(1, &id);
+        glBindBuffer(target, id);
+        glBufferData(target, static_cast<GLsizeiptr>(data.size() * sizeof(data[0])), data.data(), GL_STATIC_DRAW);
+    };
+    const auto stride = static_cast<GLsizei>(sizeof(Model::Vertex));
+    auto at = [](std::size_t offset) { return reinterpret_cast<const void*>(offset); };
+    fill(GL_ARRAY_BUFFER, batch.partVbo, partOf);
+    fill(GL_ARRAY_BUFFER, batch.vbo, vertices);
+    for (GLuint* vao : {&batch.instancedVao, &batch.plainVao}) {
+        glGenVertexArrays(1, vao);
+        glBindVertexArray(*vao);
+        if (vao == &batch.instancedVao) {
+            fill(GL_ELEMENT_ARRAY_BUFFER, batch.ebo, indices);
+        } else {
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batch.ebo);
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, batch.partVbo);
+        glEnableVertexAttribArray(13);
+        glVertexAttribPointer(13, 1, GL_FLOAT, GL_FALSE, sizeof(float), nullptr);
+        glBindBuffer(GL_ARRAY_BUFFER, batch.vbo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Model::Vertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Model::Vertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Model::Vertex, uv)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Model::Vertex, color)));
+        if (vao == &batch.plainVao) {
+            glEnableVertexAttribArray(4);
+            glVertexAttribIPointer(4, 4, GL_UNSIGNED_SHORT, stride, at(offsetof(Model::Vertex, joints)));
+            glEnableVertexAttribArray(5);
+            glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Model::Vertex, weights)));
+        } else {
+            glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+            for (GLuint a = 6; a <= 12; ++a) {
+                glEnableVertexAttribArray(a);
+                glVertexAttribDivisor(a, 1);
+            }
+        }
+    }
 }
 
 void ModelPass::collect(Engine& engine, const FrameView& view) {
@@ -337,7 +394,7 @@ ModelPass::Program& ModelPass::program(unsigned variant, const FrameView& view) 
         p.program = ShaderProgram(vertexShader(variant).c_str(), fragmentShader(variant).c_str());
         p.light = Lighting::locate(p.program);
         p.viewProjection = p.program.uniform("uViewProjection");
-        p.baseColor = p.program.uniform("uBaseColor");
+        p.partColors = p.program.uniform("uPartColors");
         p.emissive = p.program.uniform("uEmissive");
         p.cutoff = p.program.uniform("uCutoff");
         p.joints = p.program.uniform("uJoints");
@@ -361,8 +418,17 @@ unsigned ModelPass::variantOf(const Model::Material& m, bool skinned) {
            (m.emissiveTexture >= 0 ? kGlowMap : 0u) | (m.alphaMode == Model::AlphaMode::Mask ? kMasked : 0u);
 }
 
-void ModelPass::bindMaterial(const Program& p, const Model::Material& m, Color base, const Gpu& gpu, DrawState& state) {
-    glUniform4f(p.baseColor, base.r, base.g, base.b, base.a);
+void ModelPass::bindMaterial(const Program& p, const Model& model, const Batch& batch, const Gpu& gpu,
+                             const ModelRenderer* dressed, DrawState& state) {
+    std::array<float, kMaxParts * 4> colours{};
+    for (std::size_t k = 0; k < batch.materials.size(); ++k) {
+        const int material = batch.materials[k];
+        const Color c = dressed ? dressed->materialColor(material) : materialOf(model, material).baseColor;
+        const std::array<float, 4> rgba{c.r, c.g, c.b, c.a};
+        std::copy(rgba.begin(), rgba.end(), colours.begin() + static_cast<std::ptrdiff_t>(k * 4));
+    }
+    glUniform4fv(p.partColors, static_cast<GLsizei>(batch.materials.size()), colours.data());
+    const Model::Material& m = materialOf(model, batch.materials.front());
     const Vec3 e = linearToScreen(m.emissive);
     glUniform3f(p.emissive, e.x, e.y, e.z);
     glUniform1f(p.cutoff, m.alphaCutoff);
@@ -448,27 +514,24 @@ void ModelPass::drawGroup(std::size_t begin, std::size_t end, const FrameView& v
     const Item& first = items_[sorted_[begin]];
     Gpu& gpu = upload(*first.model);
     front.follow(first.mirrored);
-    const Model::Material plain;
     const GLsizei stride = kInstanceFloats * sizeof(float);
     auto instanceAt = [&](std::size_t offset) {
         return reinterpret_cast<const void*>((begin * kInstanceFloats + offset) * sizeof(float));
     };
-    for (const Gpu::Primitive& prim : gpu.meshes[static_cast<std::size_t>(first.mesh)]) {
-        if (prim.blend != transparent) {
+    for (const Batch& batch : gpu.meshes[static_cast<std::size_t>(first.mesh)]) {
+        if (batch.blend != transparent) {
             continue;
         }
-        const Model::Material& m =
-            prim.material >= 0 ? first.model->materials[static_cast<std::size_t>(prim.material)] : plain;
+        const Model::Material& m = materialOf(*first.model, batch.materials.front());
         Program& p = program(variantOf(m, first.skinned != nullptr), view);
         // A skinned node's materials wear the colours its renderer dresses them in.
-        bindMaterial(p, m, first.skinned ? first.skinned->owner()->materialColor(prim.material) : m.baseColor, gpu,
-                     state);
+        bindMaterial(p, *first.model, batch, gpu, first.skinned ? first.skinned->owner() : nullptr, state);
         if (first.skinned) {
             setJoints(p, *first.skinned);
-            glBindVertexArray(prim.plainVao);
-            glDrawElements(GL_TRIANGLES, prim.count, GL_UNSIGNED_INT, nullptr);
+            glBindVertexArray(batch.plainVao);
+            glDrawElements(GL_TRIANGLES, batch.count, GL_UNSIGNED_INT, nullptr);
         } else {
-            glBindVertexArray(prim.instancedVao);
+            glBindVertexArray(batch.instancedVao);
             glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
             for (GLuint c = 0; c < 4; ++c) {
                 glVertexAttribPointer(6 + c, 4, GL_FLOAT, GL_FALSE, stride, instanceAt(c * 4));
@@ -476,10 +539,10 @@ void ModelPass::drawGroup(std::size_t begin, std::size_t end, const FrameView& v
             for (GLuint c = 0; c < 3; ++c) {
                 glVertexAttribPointer(10 + c, 3, GL_FLOAT, GL_FALSE, stride, instanceAt(16 + c * 3));
             }
-            glDrawElementsInstanced(GL_TRIANGLES, prim.count, GL_UNSIGNED_INT, nullptr,
+            glDrawElementsInstanced(GL_TRIANGLES, batch.count, GL_UNSIGNED_INT, nullptr,
                                     static_cast<GLsizei>(end - begin));
         }
-        triangles_ += static_cast<std::size_t>(prim.count / 3) * (first.skinned ? 1 : end - begin);
+        triangles_ += static_cast<std::size_t>(batch.count / 3) * (first.skinned ? 1 : end - begin);
         ++calls_;
     }
 }

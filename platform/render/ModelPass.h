@@ -49,6 +49,7 @@ public:
 
 private:
     struct Gpu;
+    struct Batch;
     struct Item {
         const Model* model = nullptr;
         int mesh = -1;
@@ -61,7 +62,7 @@ private:
     struct Program {
         ShaderProgram program;
         Lighting::Uniforms light;
-        GLint viewProjection = -1, baseColor = -1, emissive = -1, cutoff = -1, joints = -1;
+        GLint viewProjection = -1, partColors = -1, emissive = -1, cutoff = -1, joints = -1;
         int frame = -1;                  // the frame whose view it was last given
         const ModelNode* skin = nullptr; // whose joints it holds this frame
     };
@@ -75,7 +76,10 @@ private:
     // The program of a variant (made on first use), in use and given this frame's view.
     Program& program(unsigned variant, const FrameView& view);
     static unsigned variantOf(const Model::Material& m, bool skinned);
-    void bindMaterial(const Program& p, const Model::Material& m, Color base, const Gpu& gpu, DrawState& state);
+    // A batch's colours (dressed by `dressed` when not null), textures and faces.
+    void bindMaterial(const Program& p, const Model& model, const Batch& batch, const Gpu& gpu,
+                      const ModelRenderer* dressed, DrawState& state);
+    void uploadBatch(const Model& model, const Model::Mesh& mesh, const std::vector<std::size_t>& parts, Batch& batch);
     void drawItems(const FrameView& view, FrontFace& front, bool transparent);
     // Sorts the items into groups_ of one mesh each (ranges of sorted_), in drawing order.
     void groupByMesh(bool transparent);

@@ -334,8 +334,8 @@ TEST_F(WindowedRunTest, aModelIsDrawnInItsTexturesColourWhereItStandsAndABadOneA
 }
 
 TEST_F(WindowedRunTest, aSmallFarModelIsDrawnByItsStandInAndANearOneAtFullDetail) {
-    // The 2 m quad "Quad" in green, its stand-in "Quad.lod1" (the same quad) in blue: one instance 10 m from the
-    // eye (about 180 px across its bounds), one 30 m away (about 60 px, under the stand-in's 100).
+    // The 2 m quad "Quad" in green, its stand-in "Quad.lod1" (the same quad) in blue: one instance 5 m from the
+    // eye (about 350 px across its bounds), one 25 m away (about 70 px, under the stand-in's 200).
     GlbWriter w;
     const int pos = w.floats({-1, -1, 0, 1, -1, 0, -1, 1, 0, 1, 1, 0}, "VEC3", 3);
     const int nrm = w.floats({0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1}, "VEC3", 3);
@@ -353,8 +353,8 @@ TEST_F(WindowedRunTest, aSmallFarModelIsDrawnByItsStandInAndANearOneAtFullDetail
     writeFile(dir_ / "assets" / "scenes" / "build.json", R"({"scenes": [{"name": "Models", "file": "Models.json"}]})");
     writeFile(dir_ / "assets" / "scenes" / "Models.json", R"({"objects": [
         {"name": "Camera", "position": [0, 0, -10], "components": [{"type": "Camera", "fieldOfView": 60}]},
-        {"name": "Near", "model": "test/Quad.glb"},
-        {"name": "Far", "model": "test/Quad.glb", "position": [-10, 0, 20]}]})");
+        {"name": "Near", "model": "test/Quad.glb", "position": [0, 0, -5]},
+        {"name": "Far", "model": "test/Quad.glb", "position": [-10, 0, 15]}]})");
     const fs::path shot = dir_ / "standins.png";
     ASSERT_EQ(runGame({"--assets", (dir_ / "assets").string(), "--screenshot", shot.string(), "--frames", "2"}), 0)
         << log();
@@ -363,9 +363,45 @@ TEST_F(WindowedRunTest, aSmallFarModelIsDrawnByItsStandInAndANearOneAtFullDetail
     const Rgb nearOne = picture.at(640, 360);
     EXPECT_GT(nearOne.g, 80);
     EXPECT_LT(nearOne.r + nearOne.b, 20);
-    const Rgb farOne = picture.at(432, 360); // x = -10 at depth 30
+    const Rgb farOne = picture.at(391, 360); // x = -10 at depth 25
     EXPECT_GT(farOne.b, 80);
     EXPECT_LT(farOne.r + farOne.g, 20);
+}
+
+TEST_F(WindowedRunTest, theColouredPartsOfOneMeshKeepTheirColoursWhenDrawnTogether) {
+    // One mesh of two primitives, a quad at x = -1.5 in red and one at x = +1.5 in blue: materials that differ only
+    // in colour, so they are drawn in one call.
+    GlbWriter w;
+    using nlohmann::json;
+    json primitives = json::array();
+    for (int k = 0; k < 2; ++k) {
+        const float x = k == 0 ? -1.5f : 1.5f;
+        const int pos = w.floats({x - 1, -1, 0, x + 1, -1, 0, x - 1, 1, 0, x + 1, 1, 0}, "VEC3", 3);
+        const int nrm = w.floats({0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1}, "VEC3", 3);
+        const int idx = w.indices({0, 1, 2, 2, 1, 3, 0, 2, 1, 2, 3, 1});
+        primitives.push_back({{"attributes", {{"POSITION", pos}, {"NORMAL", nrm}}}, {"indices", idx}, {"material", k}});
+    }
+    w.gltf["materials"] = json::array({json{{"pbrMetallicRoughness", {{"baseColorFactor", {1, 0, 0, 1}}}}},
+                                       json{{"pbrMetallicRoughness", {{"baseColorFactor", {0, 0, 1, 1}}}}}});
+    w.gltf["meshes"] = json::array({json{{"primitives", primitives}}});
+    w.gltf["nodes"] = json::array({json{{"name", "Pair"}, {"mesh", 0}}});
+    w.write(dir_ / "assets" / "models" / "test" / "Pair.glb");
+    writeFile(dir_ / "assets" / "scenes" / "build.json", R"({"scenes": [{"name": "Models", "file": "Models.json"}]})");
+    writeFile(dir_ / "assets" / "scenes" / "Models.json", R"({"objects": [
+        {"name": "Camera", "position": [0, 0, -10], "components": [{"type": "Camera", "fieldOfView": 60}]},
+        {"name": "Pair", "model": "test/Pair.glb"}]})");
+    const fs::path shot = dir_ / "pair.png";
+    ASSERT_EQ(runGame({"--assets", (dir_ / "assets").string(), "--screenshot", shot.string(), "--frames", "2"}), 0)
+        << log();
+    const Picture picture(shot);
+    ASSERT_TRUE(picture.loaded());
+    // x = +-1.5 at depth 10 is 640 -+ 94 (glTF's x mirrored: the red quad is on the right).
+    const Rgb red = picture.at(734, 360);
+    const Rgb blue = picture.at(546, 360);
+    EXPECT_GT(red.r, 80);
+    EXPECT_LT(red.g + red.b, 20);
+    EXPECT_GT(blue.b, 80);
+    EXPECT_LT(blue.r + blue.g, 20);
 }
 
 TEST_F(WindowedRunTest, anEmissiveTextureGlowsInItsOwnColoursOnABlackModel) {

@@ -15,8 +15,11 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace errands {
@@ -103,6 +106,9 @@ void Autoplay_WindowErrands(benchmark::State& state) {
     constexpr std::array<int, 4> kErrands{1, 3, 5, 7};
     constexpr int kWarmup = 30; // frames of each errand not timed (its first draws build GPU buffers)
     std::array<std::vector<double>, kErrands.size()> frameSeconds;
+    // Each errand's frame with the most model triangles, and what they were by model file.
+    std::array<std::map<std::string, std::size_t>, kErrands.size()> heaviest;
+    std::array<std::size_t, kErrands.size()> heaviestTriangles{};
     for (auto _ : state) {
         Engine engine;
         std::string first;
@@ -136,6 +142,10 @@ void Autoplay_WindowErrands(benchmark::State& state) {
             if (++seen[k] > kWarmup) {
                 frameSeconds[k].push_back(std::chrono::duration<double>(Clock::now() - begin).count());
             }
+            if (const std::size_t t = window.sceneRenderer().lastModelTriangles(); t > heaviestTriangles[k]) {
+                heaviestTriangles[k] = t;
+                heaviest[k] = window.sceneRenderer().lastModelTrianglesByFile();
+            }
             return true;
         });
         const int code = player.run(first);
@@ -161,6 +171,19 @@ void Autoplay_WindowErrands(benchmark::State& state) {
         state.counters["p5_fps_" + errand] = 1 / slow;
         state.counters["mean_fps_" + errand] = static_cast<double>(times.size()) / sum;
         state.counters["frames_" + errand] = static_cast<double>(times.size());
+        state.counters["model_triangles_" + errand] = static_cast<double>(heaviestTriangles[k]);
+        // What the models cost at the errand's heaviest frame, most first (on stderr, beside the table).
+        std::vector<std::pair<std::size_t, std::string>> byFile;
+        for (const auto& [file, n] : heaviest[k]) {
+            byFile.emplace_back(n, file);
+        }
+        std::sort(byFile.rbegin(), byFile.rend());
+        std::string line =
+            "errand " + errand + ", most model triangles in a frame: " + std::to_string(heaviestTriangles[k]) + " =";
+        for (std::size_t i = 0; i < byFile.size() && i < 8; ++i) {
+            line += " " + byFile[i].second + " " + std::to_string(byFile[i].first) + ",";
+        }
+        std::fprintf(stderr, "%s\n", line.c_str());
     }
     Log::setEchoToStderr(true);
 }

@@ -449,6 +449,7 @@ void ModelPass::bindMaterial(const Program& p, const Model& model, const Batch& 
 void ModelPass::drawOpaque(const FrameView& view, FrontFace& front) {
     calls_ = 0;
     triangles_ = 0;
+    byModel_.clear();
     ++frame_;
     drawItems(view, front, false);
 }
@@ -542,7 +543,9 @@ void ModelPass::drawGroup(std::size_t begin, std::size_t end, const FrameView& v
             glDrawElementsInstanced(GL_TRIANGLES, batch.count, GL_UNSIGNED_INT, nullptr,
                                     static_cast<GLsizei>(end - begin));
         }
-        triangles_ += static_cast<std::size_t>(batch.count / 3) * (first.skinned ? 1 : end - begin);
+        const std::size_t sent = static_cast<std::size_t>(batch.count / 3) * (first.skinned ? 1 : end - begin);
+        triangles_ += sent;
+        byModel_[first.model->file] += sent;
         ++calls_;
     }
 }

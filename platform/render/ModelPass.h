@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -42,8 +43,9 @@ public:
     // Nodes collected (after culling) and left out by it, for the benchmark.
     std::size_t drawnNodes() const { return items_.size(); }
     std::size_t culledNodes() const { return culled_; }
-    // Triangles sent by the last two draws.
+    // Triangles sent by the last two draws, and by model file.
     std::size_t triangles() const { return triangles_; }
+    const std::map<std::string, std::size_t>& trianglesByModel() const { return byModel_; }
     // Small far nodes drawn by their stand-ins (on), or every node at full detail (to compare).
     void setStandIns(bool on) { standIns_ = on; }
 
@@ -101,6 +103,7 @@ private:
     std::vector<float> jointFloats_;
     std::size_t culled_ = 0;
     std::size_t triangles_ = 0;
+    std::map<std::string, std::size_t> byModel_;
     int frame_ = 0;
     int calls_ = 0;
     bool standIns_ = true;

@@ -136,6 +136,10 @@ std::size_t SceneRenderer::lastModelTriangles() const {
     return passes_->models.triangles();
 }
 
+const std::map<std::string, std::size_t>& SceneRenderer::lastModelTrianglesByFile() const {
+    return passes_->models.trianglesByModel();
+}
+
 Color SceneRenderer::spriteColor(std::string_view sprite) {
     if (sprite.empty()) {
         return {};

@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace errands {
@@ -36,8 +38,9 @@ public:
     void setInstancing(bool on) { instancing_ = on; }
     // Models' small far nodes drawn by their coarser stand-ins (on, the default), or all at full detail (to compare).
     void setModelStandIns(bool on);
-    // Model triangles sent by the last draw().
+    // Model triangles sent by the last draw(), and by model file ("furniture/Stove.glb").
     std::size_t lastModelTriangles() const;
+    const std::map<std::string, std::size_t>& lastModelTrianglesByFile() const;
 
     // The sky runs from the horizon's haze up to the zenith. The view is cleared to the haze, the sky's colour
     // below the horizon, so only the sky above the horizon is drawn.

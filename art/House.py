@@ -120,7 +120,35 @@ def window(name, axis, fixed, middle, width, bottom, top, depth, frame, glass, s
     c.drop_faces(pane, lambda n: abs(n.z) > 0.9 or abs(n[0 if axis == "x" else 1]) > 0.9)
 
 
-def eave(name, x0, x1, z0, z1, out, drop, mat, fascia_mat, parts):
+def roof_tiles():
+    """Rows of red clay tiles, each row's joints staggered, a shadow line under each row."""
+    h, w = 32, 32
+    y, x = np.mgrid[0:h, 0:w]
+    row = y // 8
+    img = np.ones((h, w, 4))
+    img[..., :3] = np.array(c.PALETTE["red"])
+    img[..., :3] *= (0.82 + 0.18 * ((y % 8) / 7.0))[..., None]  # darker at each row's top, under the row above
+    joint = ((x + row * 4) % 8) == 0
+    img[joint, :3] *= 0.7
+    img[(y % 8) == 0, :3] = np.array(c.PALETTE["red"]) * 0.55
+    return img
+
+
+def slope_uvs(obj, tile):
+    """World UVs for the eave with its tile rows running along each slope's edge (u along the edge)."""
+    bm = bmesh.new()
+    bm.from_mesh(obj.data)
+    layer = bm.loops.layers.uv.verify()
+    for f in bm.faces:
+        along_x = abs(f.normal.y) >= abs(f.normal.x)
+        for loop in f.loops:
+            v = obj.matrix_world @ loop.vert.co
+            loop[layer].uv = (v.x / tile, v.y / tile) if along_x else (v.y / tile, v.x / tile)
+    bm.to_mesh(obj.data)
+    bm.free()
+
+
+def eave(name, x0, x1, z0, z1, out, drop, mat, fascia_mat, parts, roof_parts):
     """A band of roof sloping out and down from the walls' outer top edge, all round, with a fascia board."""
     bm = bmesh.new()
     inner = [(x0, z0), (x1, z0), (x1, z1), (x0, z1)]
@@ -145,7 +173,7 @@ def eave(name, x0, x1, z0, z1, out, drop, mat, fascia_mat, parts):
     if mesh.polygons[0].normal.z < 0:
         for p in mesh.polygons:
             p.flip()
-    parts.append(o)
+    roof_parts.append(o)
     # The fascia along the low edge.
     fy = top - drop - 0.08
     gbox(name + "FasciaS", ((x0 + x1) / 2, fy, z0 - out), (x1 - x0 + 2 * out + 0.04, 0.16, 0.04), fascia_mat, parts)
@@ -161,7 +189,7 @@ def build():
     skirting = c.material("Skirting", "walnut")
     plinth = c.material("Plinth", "charcoal")
     glass = c.material("Glass", (0.70, 0.84, 0.93), alpha=0.35)
-    roof = c.material("RoofTiles", "red")
+    roof = c.material("RoofTiles", "white", texture=c.texture("RoofTiles", roof_tiles()))
     oak = c.material("Floorboards", "white", texture=c.texture("FloorOak", planks()))
     tile = c.material("FloorTiles", "white", texture=c.texture("FloorTile", tiles()))
     parts = []
@@ -212,7 +240,8 @@ def build():
     gbox("CopingS", (0, HEIGHT + 0.05, -8.0), (24.5, 0.1, 0.5), trim, parts)
     gbox("CopingW", (-12.0, HEIGHT + 0.05, 0), (0.5, 0.1, 15.5), trim, parts)
     gbox("CopingE", (12.0, HEIGHT + 0.05, 0), (0.5, 0.1, 15.5), trim, parts)
-    eave("Eave", -12.25, 12.25, -8.25, 8.25, 0.55, 0.3, roof, trim, parts)
+    roof_parts = []
+    eave("Eave", -12.25, 12.25, -8.25, 8.25, 0.55, 0.3, roof, trim, parts, roof_parts)
 
     # The partitions (0.3 m) and their doorways to the hall, framed and headed like an arch.
     for n, x in (("Kitchen", -4.0), ("Bedroom", 4.0)):
@@ -243,6 +272,10 @@ def build():
     house = c.prop(parts, "House", ao=False)
     ground = c.prop(floors, "Floors", ao=False, tiled=tiled)
     ground.parent = house
+    c.apply_modifiers(roof_parts)
+    slope_uvs(roof_parts[0], 0.5)
+    eaves = c.prop(roof_parts, "Roof", ao=False)
+    eaves.parent = house
     c.export("buildings/House.glb", compact=True)
 
 

@@ -38,7 +38,7 @@ def car_key():
     for p in parts:
         p.scale = (1.6, 1.6, 1.6)
         p.location = tuple(v * 1.6 for v in p.location)
-    c.prop(parts, "CarKey", unseen_under=True, ao=False)
+    c.prop(parts, "CarKey", unseen_under=True)
     c.export("props/CarKey.glb", compact=True)
 
 
@@ -54,7 +54,7 @@ def handbag():
     handle = bpy.context.active_object
     handle.name = "Handle"
     handle.data.materials.append(leather)
-    c.prop([body, flap, clasp, handle], "Handbag", unseen_under=True, ao=False)
+    c.prop([body, flap, clasp, handle], "Handbag", unseen_under=True)
     c.export("props/Handbag.glb", compact=True)
 
 
@@ -71,7 +71,7 @@ def key_hook():
         # Hanging from the left hook, blade down.
         p.rotation_euler = c.radians((90, 90, 0))
         p.location = (-0.12 + p.location.z * 0, -0.04, -0.085 - p.location.x)
-    c.prop(parts + spare, "KeyHook", unseen_under=True, ao=False)
+    c.prop(parts + spare, "KeyHook", unseen_under=True)
     c.export("fixtures/KeyHook.glb", compact=True)
 
 

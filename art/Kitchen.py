@@ -134,7 +134,7 @@ def shelves():
     for i, x in enumerate((-0.4, -0.22, -0.04, 0.14)):
         p.append(c.cylinder("Cup%d" % i, 0.04, 0.08, (x, 0, 0.555), cups, 8))
     p.append(c.box("Book", (0.25, 0.18, 0.05), (0.38, 0, 0.54), c.material("Recipes", "orange")))
-    c.prop(p, "KitchenShelves", unseen_under=True, ao=False)
+    c.prop(p, "KitchenShelves", unseen_under=True)
     c.export("furniture/KitchenShelves.glb", compact=True)
 
 

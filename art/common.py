@@ -597,9 +597,38 @@ def drop_uvs(objects):
                 o.data.uv_layers.remove(o.data.uv_layers[0])
 
 
+def srgb(lin):
+    return tuple(12.92 * v if v <= 0.0031308 else 1.055 * v ** (1 / 2.4) - 0.055 for v in lin)
+
+
+def plain_colour(m):
+    """The sRGB base colour of a material that is only a colour (no texture, glow or transparency), else None."""
+    if m is None or not m.use_nodes or m.blend_method != "OPAQUE":
+        return None
+    if any(n.type == "TEX_IMAGE" for n in m.node_tree.nodes):
+        return None
+    bsdf = m.node_tree.nodes.get("Principled BSDF")
+    if bsdf is None or bsdf.inputs["Emission Strength"].default_value > 0 and any(
+            bsdf.inputs["Emission"].default_value[i] > 0 for i in range(3)):
+        return None
+    return srgb(bsdf.inputs["Base Color"].default_value[:3])
+
+
+def paint_plain(parts):
+    """Moves every one-material part whose material is only a colour onto `painted()`, its colour into its
+    vertex colours: a piece of furniture of six plain colours draws in one call."""
+    for part in parts:
+        if len(part.data.materials) == 1 and "paint" not in part:
+            colour = plain_colour(part.data.materials[0])
+            if colour is not None:
+                part["paint"] = list(colour)
+                part.data.materials[0] = painted()
+
+
 def prop(parts, name, origin=(0, 0, 0), ao=True, tiled=(), unseen_under=False):
-    """A static model's usual end: modifiers applied, world UVs on the `tiled` (part, metres) pairs, baked shade,
-    the parts joined into one node `name`, no UVs where untextured. With `unseen_under` the faces looking straight
+    """A static model's usual end: modifiers applied, world UVs on the `tiled` (part, metres) pairs, baked shade
+    (with the plain colours painted into it: one draw for them all), the parts joined into one node `name`, no UVs
+    where untextured. With `unseen_under` the faces looking straight
     down go (furniture on a floor, seen from above: a sixth of the download less)."""
     apply_modifiers(parts)
     if unseen_under:
@@ -608,6 +637,8 @@ def prop(parts, name, origin=(0, 0, 0), ao=True, tiled=(), unseen_under=False):
     for part, tile in tiled:
         uv_world(part, tile)
     if ao:
+        # The shade goes into the vertex colours anyway: plain colours ride along with it.
+        paint_plain(parts)
         bake_ao(parts)
     o = join(parts, name, origin)
     drop_uvs([o])

@@ -1,6 +1,6 @@
 """buildings/House.glb: the family's house, 24 x 16 m, its walls 3 m high: the outer walls with windows (frames,
 glass, sills), a render skin outside and a plinth, the kitchen and bedroom partitions with their wide doorways
-framed, skirting inside, wood and tiled floors, and a short eave of roof tiles round the top so the house reads
+framed, skirting inside, board and tile floors in flat colours, and a short eave of roof tiles round the top so the house reads
 as a house from the street while the walk camera still looks in over the walls.
 
 The scene keeps the walls' colliders on its own objects; this model only draws. Its origin is the middle of the
@@ -30,39 +30,6 @@ def gbox(name, centre, size, mat, parts, bevel=0.0):
     o = c.box(name, (size[0], size[2], size[1]), at(*centre), mat, bevel=bevel, segments=1)
     parts.append(o)
     return o
-
-
-def planks():
-    """Oak floorboards: eight boards across, their ends staggered, a faint grain."""
-    rng = np.random.default_rng(7)
-    h, w = 128, 64
-    y, x = np.mgrid[0:h, 0:w]
-    board = x // 8
-    shade = 0.9 + 0.12 * rng.random(8)[board]
-    offset = (rng.random(8) * h).astype(int)[board]
-    joint = ((y + offset) % h) < 2
-    grain = 0.04 * np.sin((y + offset) * 0.35 + np.sin(x * 1.4) * 1.5)
-    v = np.round((shade + grain) * 24) / 24  # fewer shades: a smaller file
-    v = np.where((x % 8) == 0, 0.62, v)
-    v = np.where(joint, 0.7, v)
-    oak = np.array(c.PALETTE["oak"])
-    img = np.ones((h, w, 4))
-    img[..., :3] = np.clip(oak * v[..., None] * 1.05, 0, 1)
-    return img
-
-
-def tiles():
-    """Cream floor tiles, two by two, with grey grout."""
-    h, w = 64, 64
-    y, x = np.mgrid[0:h, 0:w]
-    grout = ((x % 32) < 2) | ((y % 32) < 2)
-    cream = np.array(c.PALETTE["cream"]) * 0.98
-    white = np.array(c.PALETTE["white"])
-    checker = (((x // 32) + (y // 32)) % 2 == 0)[..., None]
-    img = np.ones((h, w, 4))
-    img[..., :3] = np.where(checker, cream, white)
-    img[grout, :3] = np.array(c.PALETTE["steel"]) * 0.9
-    return img
 
 
 def wall_run(name, axis, fixed, start, end, thick, openings, mat, parts, height=HEIGHT, outside=None):
@@ -190,17 +157,39 @@ def build():
     plinth = c.material("Plinth", "charcoal")
     glass = c.material("Glass", (0.70, 0.84, 0.93), alpha=0.35)
     roof = c.material("RoofTiles", "white", texture=c.texture("RoofTiles", roof_tiles()))
-    oak = c.material("Floorboards", "white", texture=c.texture("FloorOak", planks()))
-    tile = c.material("FloorTiles", "white", texture=c.texture("FloorTile", tiles()))
     parts = []
     floors = []
-    tiled = []
 
     # Floors: tiles in the kitchen, boards everywhere else.
-    tiled.append((gbox("FloorKitchen", (-8.0, FLOOR / 2, 2.5), (8.0, FLOOR, 11.0), tile, floors), 0.8))
-    tiled.append((gbox("FloorHall", (0, FLOOR / 2, -5.5), (24.0, FLOOR, 5.0), oak, floors), 1.6))
-    tiled.append((gbox("FloorLiving", (0, FLOOR / 2, 2.5), (8.0, FLOOR, 11.0), oak, floors), 1.6))
-    tiled.append((gbox("FloorBedroom", (8.0, FLOOR / 2, 2.5), (8.0, FLOOR, 11.0), oak, floors), 1.6))
+    # Flat colours, not textures: the software renderer pays for a texture on every pixel of these, most of the
+    # screen indoors. Boards are strips of two oak shades, tiles a cream base with every other tile white.
+    oak = c.material("Floorboards", "oak")
+    oak_dark = c.material("FloorboardsDark", tuple(v * 0.88 for v in c.PALETTE["oak"]))
+    cream = c.material("FloorTiles", "cream")
+    white_tile = c.material("FloorTilesWhite", "white")
+    gbox("FloorKitchen", (-8.0, FLOOR / 2, 2.5), (8.0, FLOOR, 11.0), cream, floors)
+    t = 0.5
+    for i in range(16):
+        for j in range(22):
+            if (i + j) % 2 == 0:
+                gbox("Tile", (-12.0 + t * (i + 0.5), FLOOR + 0.001, -3.0 + t * (j + 0.5)), (t - 0.03, 0.001, t - 0.03),
+                     white_tile, floors)
+    board = 0.25
+    for name, x0, x1, z0, z1, along_z in (("Living", -4.0, 4.0, -3.0, 8.0, True),
+                                           ("Bedroom", 4.0, 12.0, -3.0, 8.0, True),
+                                           ("Hall", -12.0, 12.0, -8.0, -3.0, False)):
+        count = int(round(((x1 - x0) if along_z else (z1 - z0)) / board))
+        for k in range(count):
+            mat = oak if k % 2 == 0 else oak_dark
+            if along_z:
+                gbox(name + "Board", (x0 + board * (k + 0.5), FLOOR / 2, (z0 + z1) / 2), (board, FLOOR, z1 - z0),
+                     mat, floors)
+            else:
+                gbox(name + "Board", ((x0 + x1) / 2, FLOOR / 2, z0 + board * (k + 0.5)), (x1 - x0, FLOOR, board),
+                     mat, floors)
+    # Only the tops are ever seen.
+    for f in floors:
+        c.drop_faces(f, lambda n: n.z < 0.9)
 
     # The outer walls (0.4 m) with their windows: (middle, width, sill, head).
     north = [(-10.4, 1.4, 1.15, 2.3), (8.5, 1.2, 1.0, 2.3)]
@@ -270,7 +259,7 @@ def build():
             c.drop_faces(o, lambda n: n.z < -0.9)
     # Big flat walls gain nothing from a baked shade at their corners; the rooms' furniture carries it.
     house = c.prop(parts, "House", ao=False)
-    ground = c.prop(floors, "Floors", ao=False, tiled=tiled)
+    ground = c.prop(floors, "Floors", ao=False)
     ground.parent = house
     c.apply_modifiers(roof_parts)
     slope_uvs(roof_parts[0], 0.5)

@@ -274,7 +274,7 @@ void HudRenderer::drawItem(const Item& item, bool hovered, const ShownOverlay* o
         }
         const Color fill = tint(SceneRenderer::spriteColor(image.sprite), image.color);
         list->AddRectFilled(ImVec2(item.x, item.y), ImVec2(item.x + item.width, item.y + item.height),
-                            colorU32(fill, item.alpha));
+                            colorU32(fill, item.alpha), std::min(item.width, item.height) * image.rounding);
         // The picture's name, small, until there is artwork.
         if (!image.sprite.empty() && item.width > 60 && item.height > 24) {
             const Color ink = luminance(fill) < 0.5f ? Color{1, 1, 1, 0.55f} : Color{0, 0, 0, 0.55f};
@@ -335,8 +335,9 @@ void HudRenderer::drawButton(const Item& item, const Button& button, bool hovere
         childLabel = t && t->isActiveAndEnabled() && !t->text.empty();
     }
     if (childLabel) {
-        HudText::centred(list, button.label, item.x, item.y + item.height * 0.58f, item.width, item.height * 0.4f, 0.6f,
-                         colorU32(ink, item.alpha), false);
+        // One size for every such title (a row of cards): a long one wraps rather than shrinks.
+        HudText::centred(list, button.label, item.x, item.y + item.height * 0.58f, item.width, item.height * 0.4f,
+                         0.45f, colorU32(ink, item.alpha), false, {}, 0.45f);
     } else {
         HudText::centred(list, button.label, item.x, item.y, item.width, item.height, 0.45f, colorU32(ink, item.alpha),
                          false);

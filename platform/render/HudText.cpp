@@ -21,7 +21,7 @@ void draw(ImDrawList* list, ImFont* font, float size, ImVec2 at, ImU32 color, co
 } // namespace
 
 void HudText::centred(ImDrawList* list, const std::string& text, float x, float y, float w, float h, float share,
-                      ImU32 color, bool shadow, const std::string& sizedFor) {
+                      ImU32 color, bool shadow, const std::string& sizedFor, float wrapBelow) {
     if (text.empty() || w <= 1 || h <= 1) {
         return;
     }
@@ -33,10 +33,10 @@ void HudText::centred(ImDrawList* list, const std::string& text, float x, float 
     float wrap = 0;
     if (extent.x > room) {
         const float fitted = size * room / extent.x;
-        if (fitted >= h * 0.3f || measured.find(' ') == std::string::npos) {
+        if (fitted >= h * wrapBelow || measured.find(' ') == std::string::npos) {
             size = fitted;
         } else {
-            size = std::max(fitted, h * 0.3f);
+            size = std::max(fitted, h * wrapBelow);
             wrap = room;
         }
     }

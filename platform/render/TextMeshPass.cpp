@@ -35,11 +35,17 @@ uniform vec4 uColor;
 uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
+uniform float uMaxLod;
 out vec4 fragColor;
 void main() {
     // Blended by coverage, from the atlas's mipmaps: a sign across the street is a few pixels a letter, where a
     // cut at half coverage would leave only scattered dots of each stroke.
     float cover = min(texture(uAtlas, vUv).a * 1.4, 1.0);
+    // Past the deepest mipmap whose glyphs stand apart a letter is a pixel or two: it fades out into the board
+    // rather than sparkle.
+    vec2 texels = vUv * vec2(textureSize(uAtlas, 0));
+    float lod = log2(max(max(length(dFdx(texels)), length(dFdy(texels))), 1e-4));
+    cover *= 1.0 - smoothstep(uMaxLod - 0.5, uMaxLod + 0.5, lod);
     if (cover < 0.02) {
         discard;
     }
@@ -54,9 +60,11 @@ TextMeshPass::TextMeshPass() : program_(kVertexShader, kFragmentShader), light_(
     viewProjection_ = program_.uniform("uViewProjection");
     atlas_ = program_.uniform("uAtlas");
     color_ = program_.uniform("uColor");
+    maxLod_ = program_.uniform("uMaxLod");
     glGenSamplers(1, &sampler_);
     glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameterf(sampler_, GL_TEXTURE_MAX_LOD, kMaxLod);
     glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glGenVertexArrays(1, &vao_);
@@ -131,6 +139,7 @@ void TextMeshPass::layOut(const TextMesh& t, const ImFont& font) {
 
 void TextMeshPass::bindAtlas() {
     glUniform1i(atlas_, 0);
+    glUniform1f(maxLod_, kMaxLod);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlasTexture_);
     if (mipmappedAtlas_ != atlasTexture_) {

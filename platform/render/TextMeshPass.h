@@ -24,6 +24,11 @@ public:
     TextMeshPass(const TextMeshPass&) = delete;
     TextMeshPass& operator=(const TextMeshPass&) = delete;
 
+    // The atlas's glyphs stand this many texels apart, so its mipmaps down to kMaxLod keep each letter to itself;
+    // text drawn smaller than that level fades out.
+    static constexpr int kGlyphPadding = 8;
+    static constexpr float kMaxLod = 3;
+
     void collect(Engine& engine);
     void draw(const FrameView& view);
     // The texts collected, one draw call each.
@@ -41,7 +46,7 @@ private:
 
     ShaderProgram program_;
     Lighting::Uniforms light_;
-    GLint viewProjection_ = -1, atlas_ = -1, color_ = -1;
+    GLint viewProjection_ = -1, atlas_ = -1, color_ = -1, maxLod_ = -1;
     GLuint vao_ = 0, vbo_ = 0;
     // The HUD's atlas is sampled without mipmaps by the HUD; the signs read it through a sampler of their own,
     // with mipmaps made once per atlas texture.

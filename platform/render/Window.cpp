@@ -1,5 +1,7 @@
 #include "platform/render/Window.h"
 
+#include "platform/render/TextMeshPass.h"
+
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -287,6 +289,9 @@ void Window::startImGui() {
         std::error_code ec;
         return std::filesystem::is_regular_file(f, ec);
     });
+    // Signs in the world read the same atlas from its mipmaps: glyphs kept this far apart do not run into their
+    // neighbours down to the eighth-size level (a distant "Books" read "Bookw").
+    io.Fonts->TexGlyphPadding = TextMeshPass::kGlyphPadding;
     if (font == fonts.end() || !io.Fonts->AddFontFromFileTTF(font->c_str(), 48)) {
         ImFontConfig config;
         config.SizePixels = 26;

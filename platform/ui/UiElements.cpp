@@ -81,7 +81,10 @@ void InputField::describe(TypeBuilder<InputField>& t) {
 }
 
 void Image::describe(TypeBuilder<Image>& t) {
-    t.field("sprite", &Image::sprite).field("color", &Image::color).field("rect", &Image::rect);
+    t.field("sprite", &Image::sprite)
+        .field("color", &Image::color)
+        .field("rect", &Image::rect)
+        .field("rounding", &Image::rounding);
 }
 
 void FadeGroup::describe(TypeBuilder<FadeGroup>& t) {

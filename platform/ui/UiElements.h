@@ -77,6 +77,8 @@ public:
     std::string sprite;
     Color color;
     UiRect rect;
+    // Its corners rounded by this share of its shorter side (0.2: as a button's), so it can lie over one exactly.
+    float rounding = 0;
     static void describe(TypeBuilder<Image>& t);
 };
 

@@ -11,6 +11,7 @@ void Activity::awake() {
 }
 
 void Activity::onEnable() {
+    payoffPlayed_ = false;
     Init();
     OnActivityInit();
 }
@@ -29,6 +30,13 @@ void Activity::ActivityComplete(float delay) {
 
 void Activity::ActivityFailed() {
     OnFailed.invoke();
+}
+
+void Activity::PlayPayoff() {
+    if (!payoffPlayed_) {
+        payoffPlayed_ = true;
+        Payoff.invoke();
+    }
 }
 
 // The loading screen stays up while the activity waits to begin, so the play screen does not flash up for those
@@ -64,9 +72,11 @@ void Activity::describe(TypeBuilder<Activity>& t) {
         .field("OnFailed", &Activity::OnFailed)
         .field("OnComplete", &Activity::OnComplete)
         .field("OnCompleteDelayTimer", &Activity::OnCompleteDelayTimer)
+        .field("Payoff", &Activity::Payoff)
         .op("Init", &Activity::Init)
         .op("OnActivityInit", &Activity::OnActivityInit)
         .op("ActivityComplete", &Activity::ActivityComplete)
+        .op("PlayPayoff", &Activity::PlayPayoff)
         .op("ActivityFailed", &Activity::ActivityFailed);
 }
 

@@ -19,6 +19,8 @@ public:
     SceneEvent OnFailed;
     SceneEvent OnComplete;
     float OnCompleteDelayTimer = 0;
+    // What the errand shows of what was done, as it completes (a short cutscene, skippable); once per start.
+    SceneEvent Payoff;
     Ref<GameManager> UI;
 
     void Init();
@@ -29,6 +31,8 @@ public:
     void ActivityFailed();
     // Its OnInit has fired: the errand is under way.
     bool begun() const { return begun_; }
+    // Fires Payoff, the first time only since the activity was switched on.
+    void PlayPayoff();
 
     static void describe(TypeBuilder<Activity>& t);
 
@@ -41,6 +45,7 @@ private:
     Task OnComlpleteIEnumerator(float delay);
 
     bool begun_ = false;
+    bool payoffPlayed_ = false;
 };
 
 } // namespace errands

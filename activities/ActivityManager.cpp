@@ -1,5 +1,6 @@
 #include "activities/ActivityManager.h"
 
+#include "activities/Activity.h"
 #include "activities/WayPointContainer.h"
 #include "flow/SaveManager.h"
 #include "platform/core/Log.h"
@@ -16,6 +17,16 @@ void ActivityManager::Init() {
     GetRefferences();
     GetActivites();
     NextActivity();
+}
+
+void ActivityManager::PlayPayoff() {
+    for (auto& activity : Activity) {
+        if (SceneObject* o = activity.get(); o && o->activeInHierarchy()) {
+            if (auto* a = o->getComponent<errands::Activity>()) {
+                a->PlayPayoff();
+            }
+        }
+    }
 }
 
 void ActivityManager::GetRefferences() {
@@ -63,6 +74,7 @@ void ActivityManager::describe(TypeBuilder<ActivityManager>& t) {
         .op("GetRefferences", &ActivityManager::GetRefferences)
         .op("GetActivites", &ActivityManager::GetActivites)
         .op("NextActivity", &ActivityManager::NextActivity)
+        .op("PlayPayoff", &ActivityManager::PlayPayoff)
         .op("NexActivityUnlock", static_cast<void (ActivityManager::*)()>(&ActivityManager::NexActivityUnlock))
         .op("NexActivityUnlock",
             static_cast<void (ActivityManager::*)(std::int32_t)>(&ActivityManager::NexActivityUnlock));

@@ -29,6 +29,8 @@ public:
     void NextActivity();
     void NexActivityUnlock();
     void NexActivityUnlock(std::int32_t i);
+    // The payoff of the activity running now (see Activity::Payoff).
+    void PlayPayoff();
 
     static void describe(TypeBuilder<ActivityManager>& t);
 

@@ -40,7 +40,16 @@ class TypeRegistry;
     X(PickItem2TimeLine)                                                                                               \
     X(PickItem3TimeLine)                                                                                               \
     X(Level5StartingTimeLine)                                                                                          \
-    X(newline)
+    X(newline)                                                                                                         \
+    X(PayoffBreakfastTimeLine)                                                                                         \
+    X(PayoffFullTankTimeLine)                                                                                          \
+    X(PayoffCalledInTimeLine)                                                                                          \
+    X(PayoffCheckoutTimeLine)                                                                                          \
+    X(PayoffCashTimeLine)                                                                                              \
+    X(PayoffDressTimeLine)                                                                                             \
+    X(PayoffIceCreamTimeLine)                                                                                          \
+    X(PayoffBookAndCoffeeTimeLine)                                                                                     \
+    X(PayoffFilmTimeLine)
 
 #define ERRANDS_CUTSCENE_VALUE(name) name,
 enum class Cutscene : std::int32_t { ERRANDS_CUTSCENES(ERRANDS_CUTSCENE_VALUE) };
@@ -51,7 +60,7 @@ enum class Cutscene : std::int32_t { ERRANDS_CUTSCENES(ERRANDS_CUTSCENE_VALUE) }
 inline constexpr std::array kCutsceneNames{ERRANDS_CUTSCENES(ERRANDS_CUTSCENE_NAME)};
 #undef ERRANDS_CUTSCENE_NAME
 
-static_assert(static_cast<std::size_t>(Cutscene::newline) + 1 == kCutsceneNames.size());
+static_assert(static_cast<std::size_t>(Cutscene::PayoffFilmTimeLine) + 1 == kCutsceneNames.size());
 
 // Makes the values usable by name in scene files.
 void registerCutsceneEnum(TypeRegistry& registry);

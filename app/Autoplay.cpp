@@ -154,6 +154,10 @@ int Autoplay::run(const std::string& firstScene) {
                 throw Stuck{"no activity of the gameplay scene is running that the script has steps for"};
             }
             const std::string name = "activity " + std::to_string(k) + " (" + activityName(k) + ")";
+            // Each errand draws its carelessness from the seed and the errand alone, so how long the errands
+            // before it took (who walked where, how long a cutscene ran) does not change how it is played.
+            std::seed_seq errandSeed{plan_.seed, static_cast<unsigned>(k)};
+            random_.seed(errandSeed);
             const double started = engine_.time().time();
             deadline_ = started + activitySeconds_;
             if (plan_.skip.count(k)) {

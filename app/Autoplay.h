@@ -59,7 +59,7 @@ struct AutoplayPlan {
 // is off by up to 20 degrees (drawn again every second or two), everything it does comes 0.25 s after what it saw,
 // and it presses keys rather than holding exact stick values: each walking and driving axis is -1, 0 or 1. When
 // it walks into something (a counter, a fridge) close to the place, it takes that as there. Everything it draws
-// comes from plan.seed.
+// comes from plan.seed and the errand it is in.
 class Autoplay {
 public:
     using Report = std::function<void(const std::string& line)>;

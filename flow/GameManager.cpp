@@ -163,7 +163,11 @@ bool GameManager::objectivePanelOpen() const {
 }
 
 void GameManager::LevelComplete(float time) {
+    const bool first = runningTaskCount("Complete") == 0 && !CompletePanel->activeSelf();
     startTask("Complete", Complete(time));
+    if (first) {
+        OnLevelComplete.invoke();
+    }
 }
 
 void GameManager::LevelFailed(float time) {
@@ -234,6 +238,7 @@ void GameManager::describe(TypeBuilder<GameManager>& t) {
         .field("skipButn", &GameManager::skipButn)
         .field("nextBtn", &GameManager::nextBtn)
         .field("Player", &GameManager::Player)
+        .field("OnLevelComplete", &GameManager::OnLevelComplete)
         .field("PlayerCar", &GameManager::PlayerCar)
         .field("loading", &GameManager::loading)
         .field("gameobjectPlayer", &GameManager::gameobjectPlayer)

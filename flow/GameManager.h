@@ -2,6 +2,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/SceneEvent.h"
 #include "platform/core/Task.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/UiElements.h"
@@ -44,6 +45,9 @@ public:
     Ref<SceneObject> loading;
     Ref<SceneObject> gameobjectPlayer;
     Ref<SceneObject> Arrow;
+    // Fired once as an errand completes, before the wait for its completion panel (which it never lengthens): the
+    // scene plays the errand's payoff from it.
+    SceneEvent OnLevelComplete;
 
     void Pause();
     void Resume();

@@ -1,6 +1,7 @@
 // The scene check on small scenes that each carry one fault (the build's own scenes are checked by the
 // errands.check_scenes test, on the real executable).
 #include "app/SceneCheck.h"
+#include "activities/Cutscene.h"
 #include "support/GameplayScene.h"
 
 #include "platform/animation/CutsceneAsset.h"
@@ -273,7 +274,9 @@ TEST_F(SceneCheckTest, aRouteShowsOnlyItsCurrentWaypointAndTheCutscenesFollowThe
     const auto problems = check(scene.dump());
     EXPECT_EQ(count(problems, R"(object "Activities/A0/WP 2": only the route's current waypoint may be shown)"), 1u)
         << joined(problems);
-    EXPECT_EQ(count(problems, "TimelineManager lists 2 cutscenes, one per Cutscene value (29) is needed"), 1u);
+    EXPECT_EQ(count(problems, "TimelineManager lists 2 cutscenes, one per Cutscene value (" +
+                                  std::to_string(kCutsceneNames.size()) + ") is needed"),
+              1u);
     EXPECT_EQ(
         count(problems, R"(cutscene 0 is "Level1KidWalkUpTimeLine", in value order it must be "CityOverViewTimeLine")"),
         1u);

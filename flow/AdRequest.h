@@ -21,7 +21,6 @@ public:
     // once, if one was marked.
     static void forBreak() { breakRequested_ = true; }
     static void atBreak();
-    static bool breakRequested() { return breakRequested_; }
 
     // What the two requests call. The ad layer sits above this folder, so the game's registration sets them;
     // unset, a request does nothing.
